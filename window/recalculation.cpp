@@ -1,0 +1,196 @@
+// The recalculation: every output of the window from the mask length, class_number and the four host
+// octet cells. It reads back what it has just written, as the window's cells are its only working store,
+// and it copies a host cell's characters whatever they are, so all positions count characters.
+#include "window/window_model.h"
+
+#include "address/ip_routines.h"
+#include "address/number_text.h"
+#include "address/text_ops.h"
+#include "address/utf8.h"
+
+#include <cmath>
+
+namespace kestrin {
+
+namespace {
+
+    using namespace ip_routines;
+
+    constexpr std::string_view zero = "0";
+    constexpr std::string_view one = "1";
+
+    // The characters of one octet as a step sees them; each entry is one character of a cell or a literal.
+    using OctetCharacters = std::array<std::string_view, 8>;
+
+    // The first eight characters of a cell as they stand; the recalculation writes exactly eight into each
+    // octet cell it reads this way.
+    OctetCharacters characters_of(std::string_view cell_text)
+    {
+        OctetCharacters characters;
+        characters.fill(zero);
+        for (std::size_t k = 0, offset = 0; k < 8 && offset < cell_text.size(); ++k) {
+            const std::size_t next = utf8::next_boundary(cell_text, offset);
+            characters[k] = cell_text.substr(offset, next - offset);
+            offset = next;
+        }
+        return characters;
+    }
+
+    // The first eight characters of a guarded reading: the cell's text without blanks at its ends, followed
+    // by "00000000".
+    OctetCharacters guarded_reading(std::string_view cell_text)
+    {
+        return characters_of(trim_blanks(cell_text));
+    }
+
+    void append_joined(std::string& out, const OctetCharacters& characters)
+    {
+        for (const std::string_view character : characters)
+            out += character;
+    }
+
+    std::string joined(const OctetCharacters& characters)
+    {
+        std::string out;
+        append_joined(out, characters);
+        return out;
+    }
+
+    // 2 to the power `bits`, minus 2; a negative result becomes 0.
+    double largest_count(int bits) { return std::max(std::ldexp(1.0, bits) - 2.0, 0.0); }
+
+    // Appends the dotted number of one octet text, and the "." that the accumulator puts after each.
+    void append_dotted_octet(std::string& accumulator, std::string_view octet)
+    {
+        accumulator += signed_text(bin_to_dec(octet));
+        accumulator += '.';
+    }
+
+}
+
+// The four cells of an octet row, from `first` on, joined as they stand.
+std::string WindowModel::joined_cells(ControlId first) const
+{
+    std::string out;
+    for (int i = 0; i < 4; ++i)
+        out += text(element(first, i));
+    return out;
+}
+
+void WindowModel::scr_mask_bits_Change()
+{
+    ++recalculation_count_;
+
+    // 1. Mask length and dotted mask.
+    const std::int16_t mask_length = scroll_value();
+    set_text(ControlId::lbl_mask_bits, signed_text(mask_length));
+    set_text(ControlId::lbl_subnet_mask, mask_from_bits(mask_length));
+    set_text(ControlId::lbl_bonus2, std::string(text(ControlId::lbl_subnet_mask)));
+
+    // 2. Bit counts and mask kind.
+    const auto subnet_bits = static_cast<std::int16_t>(mask_length - 8 * class_number());
+    if (subnet_bits >= 0) {
+        const auto host_bits = static_cast<std::int16_t>(32 - mask_length);
+        set_text(lbl_info(0), signed_text(subnet_bits));
+        set_text(lbl_info(1), plain_text(largest_count(subnet_bits)));
+        const double max_hosts = largest_count(host_bits);
+        set_text(lbl_info(3), plain_text(host_bits));
+        set_text(lbl_info(2), plain_text(max_hosts));
+        set_text(ControlId::lbl_sub2, "Subnetting");
+    } else {
+        for (const int index : { 0, 1, 2, 3 })
+            set_text(lbl_info(index), "");
+        set_text(ControlId::lbl_sub2, "Supernetting");
+    }
+
+    // 3. Mask octets, cut from a pattern whose first mask-length characters are ones.
+    std::string pattern(54, '0');
+    pattern.replace(0, static_cast<std::size_t>(mask_length), std::string(42, '1'), 0, static_cast<std::size_t>(mask_length));
+    for (int i = 0; i < 4; ++i)
+        set_text(sub_mask_bin(i), std::string_view(pattern).substr(static_cast<std::size_t>(8 * i), 8));
+
+    // 4. Subnet octets: the host's character wherever the mask has a one.
+    std::string accumulator;
+    for (int i = 0; i < 4; ++i) {
+        const OctetCharacters host = guarded_reading(text(sub_host_bin(i)));
+        const OctetCharacters mask = guarded_reading(text(sub_mask_bin(i)));
+        OctetCharacters subnet;
+        for (std::size_t k = 0; k < 8; ++k)
+            subnet[k] = mask[k] == one ? host[k] : zero;
+        const std::string octet = joined(subnet);
+        set_text(txt_act_subnet(i), octet);
+        append_dotted_octet(accumulator, octet);
+    }
+    accumulator.pop_back();
+    set_text(ControlId::lbl_the_subnet, accumulator);
+    set_text(ControlId::lbl_bonus, accumulator);
+
+    // 5. Broadcast octets: the subnet octet with a one wherever the mask has a zero.
+    accumulator.clear();
+    for (int i = 0; i < 4; ++i) {
+        const OctetCharacters mask = guarded_reading(text(sub_mask_bin(i)));
+        OctetCharacters broadcast = guarded_reading(text(txt_act_subnet(i)));
+        for (std::size_t k = 0; k < 8; ++k) {
+            if (mask[k] == zero)
+                broadcast[k] = one;
+        }
+        const std::string octet = joined(broadcast);
+        set_text(txt_broad_bin(i), octet);
+        append_dotted_octet(accumulator, octet);
+    }
+    accumulator.pop_back();
+    set_text(ControlId::lbl_the_broad, accumulator);
+
+    // 6. Subnet check over the positions between the class's natural mask and the mask length. A position
+    // past the end of the joined host text counts as not "0", so unwritten host cells read as ones here.
+    if (subnet_bits > 0) {
+        const std::string hosts = joined_cells(sub_host_bin(0));
+        bool seen_zero = false;
+        bool seen_other = false;
+        std::size_t offset = utf8::offset_of(hosts, static_cast<std::size_t>(8 * class_number()));
+        for (int k = 8 * class_number() + 1; k <= mask_length; ++k) {
+            const std::size_t next = offset < hosts.size() ? utf8::next_boundary(hosts, offset) : offset;
+            if (std::string_view(hosts).substr(offset, next - offset) == zero)
+                seen_zero = true;
+            else
+                seen_other = true;
+            offset = next;
+        }
+        if (seen_other && !seen_zero)
+            set_text(ControlId::lbl_sub2, "无效子网 - 全为1");
+        else if (seen_zero && !seen_other)
+            set_text(ControlId::lbl_sub2, "警告!子网 - 全为0");
+    }
+
+    // 7. Host range, from the joined subnet text read back. For a point-to-point /31 both addresses are
+    // hosts, and a /32 is the one address itself; any other length runs from subnet + 1 to broadcast - 1.
+    std::string range;
+    if (mask_length >= 31) {
+        range = bin_to_dotted(joined_cells(txt_act_subnet(0))) + " 到 ";
+        range += bin_to_dotted(joined_cells(mask_length == 31 ? txt_broad_bin(0) : txt_act_subnet(0)));
+    } else {
+        std::array<OctetCharacters, 4> address;
+        for (int i = 0; i < 4; ++i)
+            address[static_cast<std::size_t>(i)] = characters_of(text(txt_act_subnet(i)));
+        const auto character = [&address](int k) -> std::string_view& {
+            return address[static_cast<std::size_t>((k - 1) / 8)][static_cast<std::size_t>((k - 1) % 8)];
+        };
+        const auto dotted = [&address] {
+            std::string bits;
+            for (const auto& octet : address)
+                append_joined(bits, octet);
+            return bin_to_dotted(bits);
+        };
+        for (int k = mask_length + 1; k <= 31; ++k)
+            character(k) = zero;
+        character(32) = one;
+        range = dotted() + " 到 ";
+        for (int k = mask_length + 1; k <= 31; ++k)
+            character(k) = one;
+        character(32) = zero;
+        range += dotted();
+    }
+    set_text(ControlId::txt_hosts, range);
+}
+
+} // namespace kestrin

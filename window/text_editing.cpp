@@ -1,0 +1,105 @@
+#include "window/text_editing.h"
+
+#include "address/utf8.h"
+
+#include <algorithm>
+#include <string>
+
+namespace kestrin {
+
+namespace {
+
+    constexpr std::int32_t backspace = 8;
+
+    std::optional<ControlId> focused_text_box(const WindowModel& model)
+    {
+        const auto focus = model.focus();
+        if (model.ended() || !focus || kind_of(*focus) != ControlKind::text_box)
+            return std::nullopt;
+        return focus;
+    }
+
+    // Replaces the characters [start, start + length) of the box's text and puts the caret at `caret`.
+    void replace_characters(
+        WindowModel& model, ControlId box, std::size_t start, std::size_t length, std::string_view insert)
+    {
+        const std::string_view text = model.text(box);
+        const std::size_t from = utf8::offset_of(text, start);
+        const std::size_t to = from + utf8::offset_of(text.substr(from), length);
+        std::string edited;
+        edited.reserve(text.size() - (to - from) + insert.size());
+        edited.append(text.substr(0, from)).append(insert).append(text.substr(to));
+        model.edit_text(box, std::move(edited), start + utf8::character_count(insert));
+    }
+
+}
+
+void press_key(WindowModel& model, std::int32_t key_code)
+{
+    const auto box = focused_text_box(model);
+    if (!box)
+        return;
+    model.raise_key_press(*box, key_code);
+    if (key_code == 0 || model.ended())
+        return;
+
+    // The key goes into the box it was pressed in, even when its key press moved the focus on.
+    const TextSelection selection = model.selection(*box);
+    if (key_code == backspace) {
+        if (selection.length > 0)
+            replace_characters(model, *box, selection.start, selection.length, {});
+        else if (selection.start > 0)
+            replace_characters(model, *box, selection.start - 1, 1, {});
+        return;
+    }
+    if (is_control_code(key_code))
+        return;
+    replace_characters(model, *box, selection.start, selection.length, utf8::encode(static_cast<char32_t>(key_code)));
+}
+
+void paste(WindowModel& model, std::string_view text)
+{
+    const auto box = focused_text_box(model);
+    if (!box)
+        return;
+    const TextSelection selection = model.selection(*box);
+    replace_characters(model, *box, selection.start, selection.length, utf8::sanitized(text));
+}
+
+void click_into(WindowModel& model, ControlId box)
+{
+    if (model.ended() || kind_of(box) != ControlKind::text_box)
+        return;
+    model.set_selection(box, utf8::character_count(model.text(box)), 0);
+    model.set_focus(box);
+}
+
+void press_tab(WindowModel& model, TabDirection direction)
+{
+    if (model.ended())
+        return;
+    const auto order = focus_order();
+    const auto focus = model.focus();
+    auto current = focus ? std::find(order.begin(), order.end(), *focus) : order.end();
+    const auto count = static_cast<std::ptrdiff_t>(order.size());
+    std::ptrdiff_t position = current == order.end() ? (direction == TabDirection::forward ? -1 : count)
+                                                     : current - order.begin();
+    for (std::ptrdiff_t step = 0; step < count; ++step) {
+        position = (position + (direction == TabDirection::forward ? 1 : count - 1)) % count;
+        const ControlId candidate = order[static_cast<std::size_t>(position)];
+        if (!layout_of(candidate).tab_stop)
+            continue;
+        if (candidate == focus)
+            return;
+        model.set_selection(candidate, 0, utf8::character_count(model.text(candidate)));
+        model.set_focus(candidate);
+        return;
+    }
+}
+
+void drag_scroll_bar(WindowModel& model, long long value)
+{
+    model.move_scroll_bar(static_cast<std::int16_t>(std::clamp<long long>(value, mask_bits_minimum, mask_bits_maximum)));
+}
+
+} // namespace kestrin

@@ -1,0 +1,42 @@
+// What a toolkit does with the user's keys, clicks and pastes, done without one: the driver, the tests and
+// the fuzzer act on the model through these. Every edit goes through the model's events, so handlers run
+// exactly as they do under the real window. Positions count characters.
+#pragma once
+
+#include "window/window_model.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace kestrin {
+
+enum class TabDirection {
+    forward,
+    backward,
+};
+
+// A key with a character code in the focused control. In a text box, a key that its key press lets
+// through replaces the selection or goes in at the caret, Backspace deletes the selection or the
+// character before the caret, and any other control code changes nothing.
+void press_key(WindowModel& model, std::int32_t key_code);
+
+// The text replaces the focused text box's selection: no key press, at most one change event.
+void paste(WindowModel& model, std::string_view text);
+
+// A click into a text box puts the caret at the end of its text and gives it the focus, with its focus
+// event where it has one.
+void click_into(WindowModel& model, ControlId box);
+
+// Tab and Shift+Tab move through the tab stops in tab-index order, wrapping round. A text box reached this
+// way has its whole text selected before its focus event runs.
+void press_tab(WindowModel& model, TabDirection direction);
+
+// The user moves the scroll bar to a value, held within 1..32; the focus stays where it is.
+void drag_scroll_bar(WindowModel& model, long long value);
+
+[[nodiscard]] constexpr bool is_control_code(std::int32_t code)
+{
+    return code < 0x20 || (code >= 0x7F && code < 0xA0);
+}
+
+} // namespace kestrin

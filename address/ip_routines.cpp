@@ -13,7 +13,10 @@ namespace kestrin::ip_routines {
 
 namespace {
 
-    constexpr bool is_ascii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+    constexpr bool is_ascii(char c)
+    {
+        return static_cast<unsigned char>(c) < 0x80;
+    }
 
     // True when the first `count` bytes (or all, if fewer) are ASCII, so bytes and characters coincide.
     bool ascii_prefix(std::string_view text, std::size_t count)

@@ -12,7 +12,15 @@ namespace kestrin::ip_routines {
 
 // Entry k: the decimal value of an octet whose k highest bits are one.
 inline constexpr std::array<std::string_view, 9> mask_octet_texts {
-    "0", "128", "192", "224", "240", "248", "252", "254", "255",
+    "0",
+    "128",
+    "192",
+    "224",
+    "240",
+    "248",
+    "252",
+    "254",
+    "255",
 };
 
 struct NibbleText {
@@ -21,10 +29,22 @@ struct NibbleText {
 };
 
 inline constexpr std::array<NibbleText, 16> nibble_texts { {
-    { '0', "0000" }, { '1', "0001" }, { '2', "0010" }, { '3', "0011" },
-    { '4', "0100" }, { '5', "0101" }, { '6', "0110" }, { '7', "0111" },
-    { '8', "1000" }, { '9', "1001" }, { 'A', "1010" }, { 'B', "1011" },
-    { 'C', "1100" }, { 'D', "1101" }, { 'E', "1110" }, { 'F', "1111" },
+    { '0', "0000" },
+    { '1', "0001" },
+    { '2', "0010" },
+    { '3', "0011" },
+    { '4', "0100" },
+    { '5', "0101" },
+    { '6', "0110" },
+    { '7', "0111" },
+    { '8', "1000" },
+    { '9', "1001" },
+    { 'A', "1010" },
+    { 'B', "1011" },
+    { 'C', "1100" },
+    { 'D', "1101" },
+    { 'E', "1110" },
+    { 'F', "1111" },
 } };
 
 // Reads the first eight characters at most, blanks at the end not counted, as a binary number whose last

@@ -11,7 +11,10 @@ namespace kestrin {
 
 namespace {
 
-    constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+    constexpr bool is_digit(char c)
+    {
+        return c >= '0' && c <= '9';
+    }
 
     constexpr bool is_white_space(char c)
     {
@@ -97,7 +100,8 @@ namespace {
         const auto result = std::from_chars(number.data(), number.data() + number.size(), value);
         if (result.ec == std::errc::result_out_of_range) {
             const std::string_view mantissa = text.substr(mantissa_begin, mantissa_end - mantissa_begin);
-            const long long magnitude = leading_digit_exponent(mantissa) + saturated_exponent(number.substr(mantissa.size()));
+            const long long magnitude
+                = leading_digit_exponent(mantissa) + saturated_exponent(number.substr(mantissa.size()));
             value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
         } else if (result.ec != std::errc {}) {
             value = 0.0;
@@ -115,7 +119,10 @@ std::string signed_text(std::int16_t x)
     return std::string(buffer.data(), result.ptr);
 }
 
-std::string plain_text(std::int16_t x) { return integer_text(x); }
+std::string plain_text(std::int16_t x)
+{
+    return integer_text(x);
+}
 
 std::string plain_text(double x)
 {

@@ -14,8 +14,7 @@ using namespace kestrin::ip_routines;
 
 namespace {
 
-template<typename T>
-void check(const T& actual, const T& expected, const char* what)
+template<typename T> void check(const T& actual, const T& expected, const char* what)
 {
     if (actual != expected) {
         std::cerr << what << " gave an unexpected answer\n";

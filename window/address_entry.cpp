@@ -48,7 +48,10 @@ void WindowModel::sub_address_KeyPress(std::int16_t Index, std::int32_t& KeyAsci
         KeyAscii = 0;
 }
 
-void WindowModel::sub_address_GotFocus(std::int16_t Index) { set_selection(sub_address(Index), 0, 3); }
+void WindowModel::sub_address_GotFocus(std::int16_t Index)
+{
+    set_selection(sub_address(Index), 0, 3);
+}
 
 void WindowModel::sub_address_Change(std::int16_t Index)
 {

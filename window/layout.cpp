@@ -10,8 +10,7 @@ namespace kestrin {
 namespace {
 
     // Joins string literals at compile time, so that the texts naming the maker come from identity.h.
-    template<std::size_t... Sizes>
-    constexpr auto join(const char (&... parts)[Sizes])
+    template<std::size_t... Sizes> constexpr auto join(const char (&... parts)[Sizes])
     {
         std::array<char, (Sizes + ... + 0) - sizeof...(Sizes) + 1> joined {};
         std::size_t at = 0;
@@ -23,15 +22,15 @@ namespace {
         return joined;
     }
 
-    template<std::size_t Size>
-    constexpr std::string_view view(const std::array<char, Size>& text)
+    template<std::size_t Size> constexpr std::string_view view(const std::array<char, Size>& text)
     {
         return std::string_view(text.data(), Size - 1);
     }
 
     constexpr auto caption = join("Kestrin v1.0       -----  子 网 掩 码 计 算 器 -----     ", identity::web_address);
-    constexpr auto banner = join("Kestrin", "     ", "-- 计算 IP 子网的免费工具 --", "    ", "作者: ", identity::author_name,
-        "   ", "1998 年 4 月", "      ", "汉化: ", identity::translator_name, "          ");
+    constexpr auto banner
+        = join("Kestrin", "     ", "-- 计算 IP 子网的免费工具 --", "    ", "作者: ", identity::author_name, "   ",
+            "1998 年 4 月", "      ", "汉化: ", identity::translator_name, "          ");
     constexpr auto visit_notice = join("请访问: ", identity::web_address, "       ");
 
     constexpr FontSpec courier_12_bold { "Courier", 12.0, 700 };
@@ -50,8 +49,8 @@ namespace {
 
     constexpr ControlLayout label_at(ControlId id, std::string_view name, std::int16_t index,
         std::optional<ControlId> container, int left, int top, int width, int height, int tab_index,
-        std::string_view caption_text, std::optional<FontSpec> font = window_font,
-        std::string_view description = {}, std::optional<Rgb> back_color = {})
+        std::string_view caption_text, std::optional<FontSpec> font = window_font, std::string_view description = {},
+        std::optional<Rgb> back_color = {})
     {
         return { id, ControlKind::label, name, index, container, left, top, width, height, tab_index, false,
             caption_text, font, back_color, false, false, {}, description };
@@ -73,13 +72,13 @@ namespace {
     constexpr ControlLayout octet_box(int index, int tab_index, std::string_view accessible_name)
     {
         return { element(sub_address_0, index), ControlKind::text_box, "sub_address", static_cast<std::int16_t>(index),
-            ip_subnet_frame, 1320 + 600 * index, 240, 615, 375, tab_index, true, {}, courier_12_bold, {}, true,
-            false, accessible_name, {} };
+            ip_subnet_frame, 1320 + 600 * index, 240, 615, 375, tab_index, true, {}, courier_12_bold, {}, true, false,
+            accessible_name, {} };
     }
 
     // The sixteen yellow, borderless boxes of the binary panel: column i of a row stands at 960 + 1080 i.
-    constexpr ControlLayout binary_box(ControlId first, std::string_view name, int index, int top, int tab_index,
-        std::string_view accessible_name)
+    constexpr ControlLayout binary_box(
+        ControlId first, std::string_view name, int index, int top, int tab_index, std::string_view accessible_name)
     {
         return { element(first, index), ControlKind::text_box, name, static_cast<std::int16_t>(index), sub_mask_frame,
             960 + 1080 * index, top, 975, 285, tab_index, false, {}, courier_9_75, yellow, false, false,
@@ -95,8 +94,8 @@ const std::array<ControlLayout, control_count> control_layouts { {
     label_at(Label5, "Label5", -1, window_level, 120, 0, 7335, 255, 47, view(banner)),
     frame_at(ip_subnet_frame, "ip_subnet_frame", window_level, 0, 240, 7695, 5415, 0),
     label_at(Label6, "Label6", -1, window_level, 120, 5760, 4695, 375, 48, view(visit_notice), tahoma_13_5),
-    { Command2, ControlKind::push_button, "Command2", -1, window_level, 6480, 5760, 1095, 375, 43, false, "退出", window_font, {},
-        false, false, "退出", {} },
+    { Command2, ControlKind::push_button, "Command2", -1, window_level, 6480, 5760, 1095, 375, 43, false, "退出",
+        window_font, {}, false, false, "退出", {} },
 
     label_at(sub_Label1, "sub_Label1", -1, ip_subnet_frame, 120, 240, 855, 375, 17, "主机 IP"),
     octet_box(0, 1, "主机 IP 地址第 1 段"),
@@ -108,8 +107,8 @@ const std::array<ControlLayout, control_count> control_layouts { {
     frame_at(sub_mask_frame, "sub_mask_frame", ip_subnet_frame, 120, 2160, 5415, 2895, 5),
     frame_at(Frame2, "Frame2", ip_subnet_frame, 5640, 2160, 1815, 2895, 44),
 
-    { scr_mask_bits, ControlKind::scroll_bar, "scr_mask_bits", -1, Frame1, 240, 240, 2415, 375, 19, false, {}, window_font, {},
-        false, false, "掩码位数", {} },
+    { scr_mask_bits, ControlKind::scroll_bar, "scr_mask_bits", -1, Frame1, 240, 240, 2415, 375, 19, false, {},
+        window_font, {}, false, false, "掩码位数", {} },
     label_at(lbl_sub2, "lbl_sub2", -1, Frame1, 2880, 240, 2775, 255, 51, {}, tahoma_8_25_bold, "掩码类型或子网警告"),
     label_at(Label1, "Label1", -1, Frame1, 360, 720, 855, 255, 20, "掩 码 位 "),
     label_at(lbl_mask_bits, "lbl_mask_bits", -1, Frame1, 1320, 720, 495, 255, 21, {}, window_font, "掩码位数"),
@@ -153,8 +152,8 @@ const std::array<ControlLayout, control_count> control_layouts { {
         "广播地址"),
 
     label_at(Label4, "Label4", -1, Frame2, 120, 240, 1455, 255, 45, "当前主机范围      "),
-    { txt_hosts, ControlKind::text_box, "txt_hosts", -1, Frame2, 120, 480, 1575, 615, 46, true, {}, window_font, {}, true, true,
-        "当前主机范围", {} },
+    { txt_hosts, ControlKind::text_box, "txt_hosts", -1, Frame2, 120, 480, 1575, 615, 46, true, {}, window_font, {},
+        true, true, "当前主机范围", {} },
     label_at(Label9_0, "Label9", 0, Frame2, 120, 1200, 1455, 255, 54, "当前网络:       "),
     label_at(Label9_1, "Label9", 1, Frame2, 120, 1680, 1455, 255, 56, "子网掩码:   "),
     label_at(lbl_bonus, "lbl_bonus", -1, Frame2, 120, 1440, 1575, 255, 55, "0.0.0.0", window_font, "当前网络地址"),

@@ -80,19 +80,40 @@ enum class ControlId : std::uint8_t {
 
 inline constexpr std::size_t control_count = static_cast<std::size_t>(ControlId::Label7) + 1;
 
-[[nodiscard]] constexpr std::size_t slot(ControlId id) { return static_cast<std::size_t>(id); }
+[[nodiscard]] constexpr std::size_t slot(ControlId id)
+{
+    return static_cast<std::size_t>(id);
+}
 
 [[nodiscard]] constexpr ControlId element(ControlId first, int index)
 {
     return static_cast<ControlId>(static_cast<int>(first) + index);
 }
 
-[[nodiscard]] constexpr ControlId sub_address(int index) { return element(ControlId::sub_address_0, index); }
-[[nodiscard]] constexpr ControlId sub_host_bin(int index) { return element(ControlId::sub_host_bin_0, index); }
-[[nodiscard]] constexpr ControlId sub_mask_bin(int index) { return element(ControlId::sub_mask_bin_0, index); }
-[[nodiscard]] constexpr ControlId txt_act_subnet(int index) { return element(ControlId::txt_act_subnet_0, index); }
-[[nodiscard]] constexpr ControlId txt_broad_bin(int index) { return element(ControlId::txt_broad_bin_0, index); }
-[[nodiscard]] constexpr ControlId lbl_info(int index) { return element(ControlId::lbl_info_0, index); }
+[[nodiscard]] constexpr ControlId sub_address(int index)
+{
+    return element(ControlId::sub_address_0, index);
+}
+[[nodiscard]] constexpr ControlId sub_host_bin(int index)
+{
+    return element(ControlId::sub_host_bin_0, index);
+}
+[[nodiscard]] constexpr ControlId sub_mask_bin(int index)
+{
+    return element(ControlId::sub_mask_bin_0, index);
+}
+[[nodiscard]] constexpr ControlId txt_act_subnet(int index)
+{
+    return element(ControlId::txt_act_subnet_0, index);
+}
+[[nodiscard]] constexpr ControlId txt_broad_bin(int index)
+{
+    return element(ControlId::txt_broad_bin_0, index);
+}
+[[nodiscard]] constexpr ControlId lbl_info(int index)
+{
+    return element(ControlId::lbl_info_0, index);
+}
 
 // The index of an octet box, or nothing for any other control.
 [[nodiscard]] constexpr std::optional<std::int16_t> sub_address_index(ControlId id)
@@ -163,8 +184,14 @@ inline constexpr std::int16_t mask_bits_initial = 16;
 extern const WindowLayout window_layout;
 extern const std::array<ControlLayout, control_count> control_layouts;
 
-[[nodiscard]] inline const ControlLayout& layout_of(ControlId id) { return control_layouts[slot(id)]; }
-[[nodiscard]] inline ControlKind kind_of(ControlId id) { return layout_of(id).kind; }
+[[nodiscard]] inline const ControlLayout& layout_of(ControlId id)
+{
+    return control_layouts[slot(id)];
+}
+[[nodiscard]] inline ControlKind kind_of(ControlId id)
+{
+    return layout_of(id).kind;
+}
 
 // "sub_address(2)", "lbl_sub2": the name a control goes by outside the program.
 [[nodiscard]] std::string_view display_name(ControlId id);

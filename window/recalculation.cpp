@@ -57,7 +57,10 @@ namespace {
     }
 
     // 2 to the power `bits`, minus 2; a negative result becomes 0.
-    double largest_count(int bits) { return std::max(std::ldexp(1.0, bits) - 2.0, 0.0); }
+    double largest_count(int bits)
+    {
+        return std::max(std::ldexp(1.0, bits) - 2.0, 0.0);
+    }
 
     // Appends the dotted number of one octet text, and the "." that the accumulator puts after each.
     void append_dotted_octet(std::string& accumulator, std::string_view octet)
@@ -105,7 +108,8 @@ void WindowModel::scr_mask_bits_Change()
 
     // 3. Mask octets, cut from a pattern whose first mask-length characters are ones.
     std::string pattern(54, '0');
-    pattern.replace(0, static_cast<std::size_t>(mask_length), std::string(42, '1'), 0, static_cast<std::size_t>(mask_length));
+    pattern.replace(
+        0, static_cast<std::size_t>(mask_length), std::string(42, '1'), 0, static_cast<std::size_t>(mask_length));
     for (int i = 0; i < 4; ++i)
         set_text(sub_mask_bin(i), std::string_view(pattern).substr(static_cast<std::size_t>(8 * i), 8));
 

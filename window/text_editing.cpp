@@ -82,8 +82,8 @@ void press_tab(WindowModel& model, TabDirection direction)
     const auto focus = model.focus();
     auto current = focus ? std::find(order.begin(), order.end(), *focus) : order.end();
     const auto count = static_cast<std::ptrdiff_t>(order.size());
-    std::ptrdiff_t position = current == order.end() ? (direction == TabDirection::forward ? -1 : count)
-                                                     : current - order.begin();
+    std::ptrdiff_t position
+        = current == order.end() ? (direction == TabDirection::forward ? -1 : count) : current - order.begin();
     for (std::ptrdiff_t step = 0; step < count; ++step) {
         position = (position + (direction == TabDirection::forward ? 1 : count - 1)) % count;
         const ControlId candidate = order[static_cast<std::size_t>(position)];
@@ -99,7 +99,8 @@ void press_tab(WindowModel& model, TabDirection direction)
 
 void drag_scroll_bar(WindowModel& model, long long value)
 {
-    model.move_scroll_bar(static_cast<std::int16_t>(std::clamp<long long>(value, mask_bits_minimum, mask_bits_maximum)));
+    model.move_scroll_bar(
+        static_cast<std::int16_t>(std::clamp<long long>(value, mask_bits_minimum, mask_bits_maximum)));
 }
 
 } // namespace kestrin

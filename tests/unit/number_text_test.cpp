@@ -16,7 +16,13 @@ TEST(SignedText, PutsOneBlankBeforeANonNegativeNumber)
         std::string expected;
     };
     const Case cases[] = {
-        { 0, " 0" }, { 1, " 1" }, { 16, " 16" }, { 255, " 255" }, { 32767, " 32767" }, { -3, "-3" }, { -32768, "-32768" },
+        { 0, " 0" },
+        { 1, " 1" },
+        { 16, " 16" },
+        { 255, " 255" },
+        { 32767, " 32767" },
+        { -3, "-3" },
+        { -32768, "-32768" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -44,8 +50,14 @@ TEST(PlainText, WritesWholeRealsAsIntegers)
         std::string expected;
     };
     const Case cases[] = {
-        { 0.0, "0" }, { -0.0, "0" }, { 2.0, "2" }, { 254.0, "254" }, { 65534.0, "65534" },
-        { 16777214.0, "16777214" }, { 4294967294.0, "4294967294" }, { -1.0, "-1" },
+        { 0.0, "0" },
+        { -0.0, "0" },
+        { 2.0, "2" },
+        { 254.0, "254" },
+        { 65534.0, "65534" },
+        { 16777214.0, "16777214" },
+        { 4294967294.0, "4294967294" },
+        { -1.0, "-1" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
@@ -74,9 +86,23 @@ TEST(LeadingValue, ReadsTheTextsThatTypingProduces)
         double expected;
     };
     const Case cases[] = {
-        { "", 0 }, { ".", 0 }, { "a", 0 }, { " ", 0 }, { "+", 0 }, { "-", 0 }, { "\b", 0 }, { "\r", 0 },
-        { "0", 0 }, { "7", 7 }, { "9", 9 }, { "192", 192 }, { "007", 7 }, { "256", 256 }, { "99999", 99999 },
-        { "000000000000000000000000000001", 1 }, { "123456789012345678", 123456789012345678.0 },
+        { "", 0 },
+        { ".", 0 },
+        { "a", 0 },
+        { " ", 0 },
+        { "+", 0 },
+        { "-", 0 },
+        { "\b", 0 },
+        { "\r", 0 },
+        { "0", 0 },
+        { "7", 7 },
+        { "9", 9 },
+        { "192", 192 },
+        { "007", 7 },
+        { "256", 256 },
+        { "99999", 99999 },
+        { "000000000000000000000000000001", 1 },
+        { "123456789012345678", 123456789012345678.0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -100,12 +126,41 @@ TEST(LeadingValue, ReadsTheLongestLeadingNumberOfAnyOtherText)
         double expected;
     };
     const Case cases[] = {
-        { " 12 ", 12 }, { "\t 12", 12 }, { "12abc", 12 }, { "-1", -1 }, { "+5", 5 }, { "-32768.5", -32768.5 },
-        { "12.75x", 12.75 }, { ".5", 0.5 }, { "5.", 5 }, { "1e3", 1000 }, { "1E+2z", 100 }, { "2e-1", 0.2 },
-        { "1e", 1 }, { "1e+", 1 }, { "0x1F", 0 }, { "nan", 0 }, { "inf", 0 }, { "-inf", 0 }, { "infinity", 0 },
-        { "1 2", 1 }, { "--1", 0 }, { "- 1", 0 }, { "\xEF\xBC\x91\xEF\xBC\x92", 0 }, { "子网", 0 },
-        { "\xF0\x9F\x98\x80", 0 }, { std::string("12\0" "34", 5), 12 }, { std::string("\0" "7", 2), 0 },
-        { "12\n34", 12 }, { "0.000000000000000000001", 1e-21 },
+        { " 12 ", 12 },
+        { "\t 12", 12 },
+        { "12abc", 12 },
+        { "-1", -1 },
+        { "+5", 5 },
+        { "-32768.5", -32768.5 },
+        { "12.75x", 12.75 },
+        { ".5", 0.5 },
+        { "5.", 5 },
+        { "1e3", 1000 },
+        { "1E+2z", 100 },
+        { "2e-1", 0.2 },
+        { "1e", 1 },
+        { "1e+", 1 },
+        { "0x1F", 0 },
+        { "nan", 0 },
+        { "inf", 0 },
+        { "-inf", 0 },
+        { "infinity", 0 },
+        { "1 2", 1 },
+        { "--1", 0 },
+        { "- 1", 0 },
+        { "\xEF\xBC\x91\xEF\xBC\x92", 0 },
+        { "子网", 0 },
+        { "\xF0\x9F\x98\x80", 0 },
+        { std::string("12\0"
+                      "34",
+              5),
+            12 },
+        { std::string("\0"
+                      "7",
+              2),
+            0 },
+        { "12\n34", 12 },
+        { "0.000000000000000000001", 1e-21 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -121,11 +176,18 @@ TEST(LeadingValue, GivesInfinityOrZeroBeyondTheRangeOfADouble)
         double expected;
     };
     const Case cases[] = {
-        { "1e400", infinity }, { "-1e400", -infinity }, { "1e-400", 0.0 }, { "-1e-400", 0.0 },
-        { "0.0001e310", 1e306 }, { "1000e-310", 1e-307 },
-        { "1e99999999999999999999999", infinity }, { "1e-99999999999999999999999", 0.0 },
-        { std::string(10'000, '9'), infinity }, { "-" + std::string(10'000, '1'), -infinity },
-        { std::string(10'000, '0') + "42", 42 }, { "0." + std::string(10'000, '0') + "1", 0.0 },
+        { "1e400", infinity },
+        { "-1e400", -infinity },
+        { "1e-400", 0.0 },
+        { "-1e-400", 0.0 },
+        { "0.0001e310", 1e306 },
+        { "1000e-310", 1e-307 },
+        { "1e99999999999999999999999", infinity },
+        { "1e-99999999999999999999999", 0.0 },
+        { std::string(10'000, '9'), infinity },
+        { "-" + std::string(10'000, '1'), -infinity },
+        { std::string(10'000, '0') + "42", 42 },
+        { "0." + std::string(10'000, '0') + "1", 0.0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
@@ -150,9 +212,22 @@ TEST(RoundToInt16, RoundsHalfToEven)
         std::int16_t expected;
     };
     const Case cases[] = {
-        { 255, 255 }, { 2.5, 2 }, { 3.5, 4 }, { 254.5, 254 }, { 255.5, 256 }, { -2.5, -2 }, { 0.5, 0 },
-        { -0.5, 0 }, { 1.5, 2 }, { 12.7, 13 }, { 12.49, 12 }, { -12.7, -13 }, { 32767.4, 32767 },
-        { -32768.5, -32768 }, { -32767.5, -32768 }, { 0.49999999999999994, 0 },
+        { 255, 255 },
+        { 2.5, 2 },
+        { 3.5, 4 },
+        { 254.5, 254 },
+        { 255.5, 256 },
+        { -2.5, -2 },
+        { 0.5, 0 },
+        { -0.5, 0 },
+        { 1.5, 2 },
+        { 12.7, 13 },
+        { 12.49, 12 },
+        { -12.7, -13 },
+        { 32767.4, 32767 },
+        { -32768.5, -32768 },
+        { -32767.5, -32768 },
+        { 0.49999999999999994, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -164,8 +239,15 @@ TEST(RoundToInt16, RoundsHalfToEven)
 TEST(RoundToInt16, FailsWithAnOverflowThatNamesTheValue)
 {
     const double failing[] = {
-        32767.5, 32768, -32768.6, -32769, 1e300, -1e300, std::numeric_limits<double>::infinity(),
-        -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+        32767.5,
+        32768,
+        -32768.6,
+        -32769,
+        1e300,
+        -1e300,
+        std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(),
     };
     for (const double value : failing) {
         SCOPED_TRACE(value);
@@ -193,8 +275,20 @@ TEST(HexText, WritesUpperCaseDigitsAndTwosComplementForNegatives)
         std::string expected;
     };
     const Case cases[] = {
-        { 0, "0" }, { 5, "5" }, { 9, "9" }, { 10, "A" }, { 15, "F" }, { 16, "10" }, { 192, "C0" }, { 255, "FF" },
-        { 256, "100" }, { 32767, "7FFF" }, { -1, "FFFF" }, { -5, "FFFB" }, { -256, "FF00" }, { -32768, "8000" },
+        { 0, "0" },
+        { 5, "5" },
+        { 9, "9" },
+        { 10, "A" },
+        { 15, "F" },
+        { 16, "10" },
+        { 192, "C0" },
+        { 255, "FF" },
+        { 256, "100" },
+        { 32767, "7FFF" },
+        { -1, "FFFF" },
+        { -5, "FFFB" },
+        { -256, "FF00" },
+        { -32768, "8000" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

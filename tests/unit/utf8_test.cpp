@@ -20,7 +20,8 @@ TEST(Utf8, CountsAndSlicesByCharacter)
 
 TEST(Utf8, SplitsInvalidBytesWithoutReadingPastTheEnd)
 {
-    const std::string stray = "\x80\x80" "a\xE4";
+    const std::string stray = "\x80\x80"
+                              "a\xE4";
     EXPECT_EQ(utf8::character_count(stray), 3u);
     EXPECT_EQ(utf8::character_at(stray, 0), "\x80\x80");
     EXPECT_EQ(utf8::character_at(stray, 2), "\xE4");
@@ -33,8 +34,13 @@ TEST(Utf8, EncodesScalarValuesAndReplacesTheRest)
         std::string expected;
     };
     const Case cases[] = {
-        { U'0', "0" }, { 0x7F, "\x7F" }, { 0xE9, "\xC3\xA9" }, { 0x4E2D, "中" }, { 0x1F600, "\xF0\x9F\x98\x80" },
-        { 0xD800, "\xEF\xBF\xBD" }, { 0x110000, "\xEF\xBF\xBD" },
+        { U'0', "0" },
+        { 0x7F, "\x7F" },
+        { 0xE9, "\xC3\xA9" },
+        { 0x4E2D, "中" },
+        { 0x1F600, "\xF0\x9F\x98\x80" },
+        { 0xD800, "\xEF\xBF\xBD" },
+        { 0x110000, "\xEF\xBF\xBD" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<unsigned>(c.code_point));
@@ -53,7 +59,10 @@ TEST(Utf8, SanitizingReplacesEachInvalidByteAndKeepsValidText)
     };
     const Case cases[] = {
         { "plain 中文", "plain 中文" },
-        { "a\xFF" "b", "a\xEF\xBF\xBD" "b" },
+        { "a\xFF"
+          "b",
+            "a\xEF\xBF\xBD"
+            "b" },
         { "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD" }, // overlong
         { "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" }, // surrogate
         { "\xE4\xB8", "\xEF\xBF\xBD\xEF\xBF\xBD" }, // cut short

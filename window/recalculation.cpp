@@ -8,6 +8,7 @@
 #include "address/text_ops.h"
 #include "address/utf8.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrin {
@@ -19,18 +20,45 @@ namespace {
     constexpr std::string_view zero = "0";
     constexpr std::string_view one = "1";
 
+    // A short text built in place, so that a run allocates nothing for its working texts.
+    template<std::size_t Capacity> class InlineText {
+    public:
+        void append(std::string_view part)
+        {
+            // Parts are single characters as a rule: a byte loop beats a call to memcpy here.
+            for (const char byte : part)
+                bytes_[size_++] = byte;
+        }
+        void drop_last() { --size_; }
+        [[nodiscard]] std::string_view view() const { return { bytes_.data(), size_ }; }
+
+    private:
+        std::array<char, Capacity> bytes_;
+        std::size_t size_ { 0 };
+    };
+
     // The characters of one octet as a step sees them; each entry is one character of a cell or a literal.
     using OctetCharacters = std::array<std::string_view, 8>;
+    // Eight characters of at most four bytes each.
+    using OctetText = InlineText<32>;
 
-    // The first eight characters of a cell as they stand; the recalculation writes exactly eight into each
-    // octet cell it reads this way.
-    OctetCharacters characters_of(std::string_view cell_text)
+    // The first eight characters of a text, completed with "0" characters; the recalculation writes exactly
+    // eight into each octet cell it reads back this way.
+    OctetCharacters characters_of(std::string_view text)
     {
         OctetCharacters characters;
         characters.fill(zero);
-        for (std::size_t k = 0, offset = 0; k < 8 && offset < cell_text.size(); ++k) {
-            const std::size_t next = utf8::next_boundary(cell_text, offset);
-            characters[k] = cell_text.substr(offset, next - offset);
+        const std::size_t ascii = static_cast<std::size_t>(
+            std::find_if(text.begin(),
+                text.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(text.size(), 8)),
+                [](char c) { return static_cast<unsigned char>(c) >= 0x80; })
+            - text.begin());
+        std::size_t k = 0;
+        for (; k < ascii; ++k)
+            characters[k] = text.substr(k, 1);
+        for (std::size_t offset = k; k < 8 && offset < text.size(); ++k) {
+            const std::size_t next = utf8::next_boundary(text, offset);
+            characters[k] = text.substr(offset, next - offset);
             offset = next;
         }
         return characters;
@@ -43,15 +71,15 @@ namespace {
         return characters_of(trim_blanks(cell_text));
     }
 
-    void append_joined(std::string& out, const OctetCharacters& characters)
+    template<std::size_t Capacity> void append_joined(InlineText<Capacity>& out, const OctetCharacters& characters)
     {
         for (const std::string_view character : characters)
-            out += character;
+            out.append(character);
     }
 
-    std::string joined(const OctetCharacters& characters)
+    OctetText joined(const OctetCharacters& characters)
     {
-        std::string out;
+        OctetText out;
         append_joined(out, characters);
         return out;
     }
@@ -62,11 +90,14 @@ namespace {
         return std::max(std::ldexp(1.0, bits) - 2.0, 0.0);
     }
 
+    // Four numbers of at most three digits, each with its blank and a ".".
+    using DottedAccumulator = InlineText<24>;
+
     // Appends the dotted number of one octet text, and the "." that the accumulator puts after each.
-    void append_dotted_octet(std::string& accumulator, std::string_view octet)
+    void append_dotted_octet(DottedAccumulator& accumulator, std::string_view octet)
     {
-        accumulator += signed_text(bin_to_dec(octet));
-        accumulator += '.';
+        accumulator.append(signed_text(bin_to_dec(octet)));
+        accumulator.append(".");
     }
 
 }
@@ -114,23 +145,23 @@ void WindowModel::scr_mask_bits_Change()
         set_text(sub_mask_bin(i), std::string_view(pattern).substr(static_cast<std::size_t>(8 * i), 8));
 
     // 4. Subnet octets: the host's character wherever the mask has a one.
-    std::string accumulator;
+    DottedAccumulator accumulator;
     for (int i = 0; i < 4; ++i) {
         const OctetCharacters host = guarded_reading(text(sub_host_bin(i)));
         const OctetCharacters mask = guarded_reading(text(sub_mask_bin(i)));
         OctetCharacters subnet;
         for (std::size_t k = 0; k < 8; ++k)
             subnet[k] = mask[k] == one ? host[k] : zero;
-        const std::string octet = joined(subnet);
-        set_text(txt_act_subnet(i), octet);
-        append_dotted_octet(accumulator, octet);
+        const OctetText octet = joined(subnet);
+        set_text(txt_act_subnet(i), octet.view());
+        append_dotted_octet(accumulator, octet.view());
     }
-    accumulator.pop_back();
-    set_text(ControlId::lbl_the_subnet, accumulator);
-    set_text(ControlId::lbl_bonus, accumulator);
+    accumulator.drop_last();
+    set_text(ControlId::lbl_the_subnet, accumulator.view());
+    set_text(ControlId::lbl_bonus, accumulator.view());
 
     // 5. Broadcast octets: the subnet octet with a one wherever the mask has a zero.
-    accumulator.clear();
+    accumulator = {};
     for (int i = 0; i < 4; ++i) {
         const OctetCharacters mask = guarded_reading(text(sub_mask_bin(i)));
         OctetCharacters broadcast = guarded_reading(text(txt_act_subnet(i)));
@@ -138,27 +169,35 @@ void WindowModel::scr_mask_bits_Change()
             if (mask[k] == zero)
                 broadcast[k] = one;
         }
-        const std::string octet = joined(broadcast);
-        set_text(txt_broad_bin(i), octet);
-        append_dotted_octet(accumulator, octet);
+        const OctetText octet = joined(broadcast);
+        set_text(txt_broad_bin(i), octet.view());
+        append_dotted_octet(accumulator, octet.view());
     }
-    accumulator.pop_back();
-    set_text(ControlId::lbl_the_broad, accumulator);
+    accumulator.drop_last();
+    set_text(ControlId::lbl_the_broad, accumulator.view());
 
     // 6. Subnet check over the positions between the class's natural mask and the mask length. A position
     // past the end of the joined host text counts as not "0", so unwritten host cells read as ones here.
     if (subnet_bits > 0) {
-        const std::string hosts = joined_cells(sub_host_bin(0));
         bool seen_zero = false;
         bool seen_other = false;
-        std::size_t offset = utf8::offset_of(hosts, static_cast<std::size_t>(8 * class_number()));
+        // Walks the joined host text character by character without joining it.
+        int cell = 0;
+        std::string_view rest = text(sub_host_bin(0));
+        const auto next_character = [&]() -> std::string_view {
+            while (rest.empty() && cell < 3)
+                rest = text(sub_host_bin(++cell));
+            const std::string_view character = rest.substr(0, rest.empty() ? 0 : utf8::next_boundary(rest, 0));
+            rest.remove_prefix(character.size());
+            return character;
+        };
+        for (int k = 1; k <= 8 * class_number(); ++k)
+            (void)next_character();
         for (int k = 8 * class_number() + 1; k <= mask_length; ++k) {
-            const std::size_t next = offset < hosts.size() ? utf8::next_boundary(hosts, offset) : offset;
-            if (std::string_view(hosts).substr(offset, next - offset) == zero)
+            if (next_character() == zero)
                 seen_zero = true;
             else
                 seen_other = true;
-            offset = next;
         }
         if (seen_other && !seen_zero)
             set_text(ControlId::lbl_sub2, "无效子网 - 全为1");
@@ -180,10 +219,10 @@ void WindowModel::scr_mask_bits_Change()
             return address[static_cast<std::size_t>((k - 1) / 8)][static_cast<std::size_t>((k - 1) % 8)];
         };
         const auto dotted = [&address] {
-            std::string bits;
+            InlineText<128> bits;
             for (const auto& octet : address)
                 append_joined(bits, octet);
-            return bin_to_dotted(bits);
+            return bin_to_dotted(bits.view());
         };
         for (int k = mask_length + 1; k <= 31; ++k)
             character(k) = zero;

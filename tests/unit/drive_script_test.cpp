@@ -1,0 +1,89 @@
+#include "tools/drive_script.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+using namespace kestrin;
+
+namespace {
+
+// Applies the lines in turn and returns the last dump it printed, parsed.
+nlohmann::json run(DriveScript& script, std::ostringstream& out, std::initializer_list<std::string_view> lines)
+{
+    for (const std::string_view line : lines) {
+        std::string error;
+        EXPECT_EQ(script.apply(line, error), LineResult::applied) << line << ": " << error;
+    }
+    std::string error;
+    script.apply("dump", error);
+    std::string last;
+    std::istringstream printed(out.str());
+    for (std::string line; std::getline(printed, line);)
+        last = line;
+    return nlohmann::json::parse(last);
+}
+
+}
+
+TEST(DriveScript, DumpsEveryCellTheFocusAndTheRecalculationsSinceTheLastDump)
+{
+    std::ostringstream out;
+    DriveScript script(out);
+    const auto first = run(script, out, {});
+    EXPECT_EQ(first["recalculations"], 1);
+    EXPECT_EQ(first["focus"], "sub_address(0)");
+    EXPECT_EQ(first["selection"], nlohmann::json::array({ 0, 0 }));
+    EXPECT_EQ(first["scr_mask_bits"], 16);
+    EXPECT_EQ(first["class_number"], 1);
+    EXPECT_EQ(first["Command2"], "退出");
+    EXPECT_EQ(first.size(), 58u); // the 54 controls that are no frame or line, and four entries of state
+    EXPECT_FALSE(first.contains("Frame1"));
+    EXPECT_FALSE(first.contains("Line1(0)"));
+
+    const auto second = run(script, out, { "# a comment", "", "type 192", "key #8", "key 3" });
+    EXPECT_EQ(second["sub_address(0)"], "193");
+    // 1 and 19 run it once each; 192, 19 and 193 each change the class and so the scroll bar as well.
+    EXPECT_EQ(second["recalculations"], 1 + 1 + 2 + 2 + 2);
+    EXPECT_EQ(second["selection"], nlohmann::json::array({ 3, 0 }));
+}
+
+TEST(DriveScript, ReadsEveryKindOfEvent)
+{
+    std::ostringstream out;
+    DriveScript script(out);
+    const auto state = run(script, out,
+        { "type 10.", "paste 300", "tab", "key 7", "backtab", "backtab", "focus sub_host_bin(2)", "type 1x",
+            "focus txt_hosts", "scroll 99", "key #13" });
+    EXPECT_EQ(state["sub_address(0)"], "10");
+    EXPECT_EQ(state["sub_address(1)"], "255");
+    EXPECT_EQ(state["sub_address(2)"], "7");
+    EXPECT_EQ(state["sub_host_bin(2)"], "000001111x");
+    EXPECT_EQ(state["scr_mask_bits"], 32);
+    EXPECT_EQ(state["focus"], "txt_hosts");
+    EXPECT_EQ(state["txt_hosts"], " 10. 255. 7. 0 到  10. 255. 7. 0");
+}
+
+TEST(DriveScript, RejectsLinesItCannotRead)
+{
+    const std::string_view bad[] = { "jump", "key", "key ab", "key #x", "key #-1", "key #1114112", "key #55296",
+        "scroll", "scroll 1.5", "scroll ten", "focus lbl_sub2", "focus sub_address(4)", "focus", "tab now", "dump all",
+        "exit later", "type \xFF" };
+    for (const std::string_view line : bad) {
+        std::ostringstream out;
+        DriveScript script(out);
+        std::string error;
+        EXPECT_EQ(script.apply(line, error), LineResult::unreadable) << line;
+        EXPECT_FALSE(error.empty()) << line;
+    }
+}
+
+TEST(DriveScript, ExitEndsTheProgram)
+{
+    std::ostringstream out;
+    DriveScript script(out);
+    std::string error;
+    EXPECT_EQ(script.apply("exit", error), LineResult::exit_requested);
+    EXPECT_TRUE(script.model().ended());
+}

@@ -1,0 +1,187 @@
+#include "window_fixture.h"
+
+using namespace kestrin;
+using namespace kestrin::testing;
+
+TEST(TextEditing, KeysInsertAtTheCaretAndReplaceTheSelection)
+{
+    WindowModel model;
+    model.start();
+    click_into(model, ControlId::txt_hosts); // caret at the end of the host range
+    const std::string range(model.text(ControlId::txt_hosts));
+    type(model, "x中");
+    EXPECT_EQ(model.text(ControlId::txt_hosts), range + "x中");
+    EXPECT_EQ(model.selection(ControlId::txt_hosts).start, utf8::character_count(range) + 2);
+
+    model.set_selection(ControlId::txt_hosts, 1, 4);
+    type(model, "\xF0\x9F\x98\x80");
+    EXPECT_EQ(model.text(ControlId::txt_hosts).substr(0, 6), " \xF0\x9F\x98\x80."); // " 0. 0. 0. 1" lost "0. 0"
+    EXPECT_EQ(model.selection(ControlId::txt_hosts), (TextSelection { 2, 0 }));
+
+    type(model, "\b"); // a four-byte character goes as one
+    EXPECT_EQ(model.text(ControlId::txt_hosts).substr(0, 2), " .");
+    EXPECT_TRUE(utf8::is_valid(model.text(ControlId::txt_hosts)));
+}
+
+TEST(TextEditing, BackspaceDeletesTheSelectionOrTheCharacterBeforeTheCaret)
+{
+    WindowModel model;
+    model.start();
+    click_into(model, sub_host_bin(1));
+    type(model, "abcdef");
+    model.set_selection(sub_host_bin(1), 1, 3);
+    type(model, "\b");
+    EXPECT_EQ(model.text(sub_host_bin(1)), "aef");
+    EXPECT_EQ(model.selection(sub_host_bin(1)), (TextSelection { 1, 0 }));
+    type(model, "\b\b");
+    EXPECT_EQ(model.text(sub_host_bin(1)), "ef");
+    EXPECT_EQ(model.selection(sub_host_bin(1)), (TextSelection { 0, 0 }));
+}
+
+TEST(TextEditing, ControlCodesOtherThanBackspaceChangeNothing)
+{
+    WindowModel model;
+    model.start();
+    click_into(model, ControlId::txt_hosts);
+    const auto before = snapshot(model);
+    for (const std::int32_t code : { 0, 1, 9, 10, 13, 27, 127, 0x85 })
+        press_key(model, code);
+    EXPECT_EQ(snapshot(model), before);
+}
+
+TEST(TextEditing, EditsOfBoxesWithoutHandlersRecomputeNothing)
+{
+    WindowModel model;
+    model.start();
+    const std::uint64_t before = model.recalculation_count();
+    click_into(model, sub_host_bin(0));
+    type(model, "11111111");
+    paste(model, "xyz");
+    click_into(model, ControlId::txt_hosts);
+    type(model, "\b\b");
+    EXPECT_EQ(model.recalculation_count(), before);
+    EXPECT_EQ(model.text(sub_host_bin(0)), "11111111xyz");
+}
+
+TEST(TextEditing, APasteIsOneChangeWithoutTheKeyFilter)
+{
+    WindowModel model;
+    model.start();
+    const std::uint64_t before = model.recalculation_count();
+    paste(model, "1a");
+    EXPECT_EQ(model.text(sub_address(0)), "1a");
+    EXPECT_EQ(model.recalculation_count() - before, 1u);
+    EXPECT_EQ(model.selection(sub_address(0)), (TextSelection { 2, 0 }));
+
+    paste(model, ""); // nothing selected: the text stays and no change event runs
+    EXPECT_EQ(model.recalculation_count() - before, 1u);
+
+    paste(model, "\xFF"); // invalid bytes arrive as U+FFFD
+    EXPECT_EQ(model.text(sub_address(0)), "1a\xEF\xBF\xBD");
+}
+
+TEST(TextEditing, TabVisitsTheTabStopsInOrderAndSelectsTheText)
+{
+    WindowModel model;
+    model.start();
+    const ControlId forward[]
+        = { sub_address(1), sub_address(2), sub_address(3), ControlId::txt_hosts, sub_address(0) };
+    for (const ControlId expected : forward) {
+        press_tab(model, TabDirection::forward);
+        EXPECT_EQ(model.focus(), expected) << display_name(expected);
+    }
+    EXPECT_EQ(model.selection(ControlId::txt_hosts).start, 0u);
+    EXPECT_EQ(model.selection(ControlId::txt_hosts).length, utf8::character_count(model.text(ControlId::txt_hosts)));
+
+    const ControlId backward[]
+        = { ControlId::txt_hosts, sub_address(3), sub_address(2), sub_address(1), sub_address(0) };
+    for (const ControlId expected : backward) {
+        press_tab(model, TabDirection::backward);
+        EXPECT_EQ(model.focus(), expected) << display_name(expected);
+    }
+}
+
+TEST(TextEditing, TabFromAControlThatIsNoTabStopGoesToTheNextTabStopByTabIndex)
+{
+    struct Case {
+        ControlId clicked;
+        TabDirection direction;
+        ControlId expected;
+    };
+    const Case cases[] = {
+        { sub_host_bin(0), TabDirection::forward, ControlId::txt_hosts }, // tab index 13
+        { sub_host_bin(0), TabDirection::backward, sub_address(3) },
+        { sub_mask_bin(3), TabDirection::backward, sub_address(3) }, // tab index 6
+        { txt_broad_bin(3), TabDirection::forward, ControlId::txt_hosts }, // tab index 40
+    };
+    for (const Case& c : cases) {
+        WindowModel model;
+        model.start();
+        click_into(model, c.clicked);
+        press_tab(model, c.direction);
+        EXPECT_EQ(model.focus(), c.expected) << display_name(c.clicked);
+    }
+}
+
+TEST(TextEditing, ClickingGivesTheFocusEventOnlyWhenTheFocusMoves)
+{
+    WindowModel model;
+    model.start();
+    type(model, "123");
+    click_into(model, sub_address(0)); // already focused: the caret goes to the end, nothing is selected
+    EXPECT_EQ(model.selection(sub_address(0)), (TextSelection { 3, 0 }));
+    click_into(model, sub_host_bin(2));
+    EXPECT_EQ(model.focus(), sub_host_bin(2));
+    click_into(model, sub_address(0));
+    EXPECT_EQ(model.selection(sub_address(0)), (TextSelection { 0, 3 }));
+}
+
+TEST(TextEditing, TheScrollBarIsHeldWithinItsRangeAndRaisesOnlyOnChange)
+{
+    WindowModel model;
+    model.start();
+    struct Case {
+        long long moved_to;
+        std::int16_t value;
+        std::uint64_t recalculations;
+    };
+    const Case cases[] = {
+        { 24, 24, 1 },
+        { 24, 24, 0 },
+        { 99999999999LL, 32, 1 },
+        { 33, 32, 0 },
+        { -5, 1, 1 },
+        { 0, 1, 0 },
+        { 1, 1, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moved_to);
+        const std::uint64_t before = model.recalculation_count();
+        drag_scroll_bar(model, c.moved_to);
+        EXPECT_EQ(model.scroll_value(), c.value);
+        EXPECT_EQ(model.recalculation_count() - before, c.recalculations);
+        EXPECT_EQ(model.focus(), sub_address(0));
+    }
+}
+
+TEST(TextEditing, NothingHappensAfterTheExitButton)
+{
+    WindowModel model;
+    model.start();
+    class EndWatcher : public WindowObserver {
+    public:
+        void cell_written(ControlId) override { }
+        void program_ended() override { ++ended; }
+        int ended { 0 };
+    } watcher;
+    model.set_observer(&watcher);
+    model.click(ControlId::Command2);
+    EXPECT_TRUE(model.ended());
+    EXPECT_EQ(watcher.ended, 1);
+    const auto before = snapshot(model);
+    type(model, "12");
+    paste(model, "7");
+    drag_scroll_bar(model, 30);
+    press_tab(model, TabDirection::forward);
+    EXPECT_EQ(snapshot(model), before);
+}

@@ -81,7 +81,7 @@ LineResult DriveScript::apply(std::string_view line, std::string& error)
             return LineResult::unreadable;
         }
         press_key(model_, *code);
-    } else if (command == "type" && has_argument) {
+    } else if (command == "type") {
         if (!utf8::is_valid(argument)) {
             error = "the text is not UTF-8";
             return LineResult::unreadable;

@@ -1,0 +1,204 @@
+#include "app/text_boxes.h"
+
+#include "app/key_codes.h"
+#include "app/qt_text.h"
+
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextCursor>
+
+#include <limits>
+#include <utility>
+
+namespace kestrin {
+
+namespace {
+
+    // True when the key went to the listener; the widget handles every other key itself.
+    bool hand_over_key(QKeyEvent& event, TextBoxListener& listener)
+    {
+        const std::vector<std::int32_t> codes = character_codes(event);
+        if (codes.empty())
+            return false;
+        event.accept();
+        listener.keys_typed(codes);
+        return true;
+    }
+
+    // An input method's text in the making stays with the widget, which shows it underlined; what it
+    // commits goes to the listener character by character, as if typed.
+    void hand_over_commit(QInputMethodEvent& event, TextBoxListener& listener)
+    {
+        event.accept();
+        listener.keys_typed(character_codes(event.commitString()));
+    }
+
+}
+
+SingleLineBox::SingleLineBox(ControlId id, TextBoxListener& listener, QWidget* parent)
+    : QLineEdit(parent)
+    , id_(id)
+    , listener_(listener)
+{
+    // A text box has no length limit; Qt's default stops at 32767 characters.
+    setMaxLength(std::numeric_limits<int>::max());
+    connect(this, &QLineEdit::textEdited, this, [this] { listener_.text_edited(id_); });
+}
+
+void SingleLineBox::show_text(const QString& shown)
+{
+    if (text() != shown)
+        setText(shown);
+}
+
+void SingleLineBox::select_characters(std::size_t start, std::size_t length)
+{
+    const QString current = text();
+    const int from = utf16_position(current, start);
+    const int to = utf16_position(current, start + length);
+    if (to == from)
+        setCursorPosition(from);
+    else
+        setSelection(from, to - from);
+}
+
+std::size_t SingleLineBox::caret() const
+{
+    return character_position(text(), cursorPosition());
+}
+
+void SingleLineBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!hand_over_key(*event, listener_))
+        QLineEdit::keyPressEvent(event);
+}
+
+void SingleLineBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (event->commitString().isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent preedit(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&preedit);
+    hand_over_commit(*event, listener_);
+}
+
+void SingleLineBox::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    focus_came_with_press_ = event->reason() == Qt::MouseFocusReason;
+    listener_.focus_gained(id_, event->reason());
+}
+
+void SingleLineBox::mousePressEvent(QMouseEvent* event)
+{
+    const bool focus_came_with_press = std::exchange(focus_came_with_press_, false);
+    if (!focus_came_with_press && event->button() == Qt::LeftButton)
+        listener_.pressed(id_);
+    QLineEdit::mousePressEvent(event);
+}
+
+void SingleLineBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && !hasSelectedText())
+        listener_.clicked(id_);
+}
+
+MultiLineBox::MultiLineBox(ControlId id, TextBoxListener& listener, QWidget* parent)
+    : QPlainTextEdit(parent)
+    , id_(id)
+    , listener_(listener)
+{
+    setTabChangesFocus(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!showing_model_text_)
+            listener_.text_edited(id_);
+    });
+}
+
+QString MultiLineBox::contents() const
+{
+    // The raw text, as the user typed it: toPlainText() would turn no-break spaces into blanks.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+void MultiLineBox::show_text(const QString& shown)
+{
+    if (contents() == shown)
+        return;
+    showing_model_text_ = true;
+    setPlainText(shown);
+    moveCursor(QTextCursor::End);
+    showing_model_text_ = false;
+}
+
+void MultiLineBox::select_characters(std::size_t start, std::size_t length)
+{
+    const QString current = contents();
+    QTextCursor cursor(document());
+    cursor.setPosition(utf16_position(current, start));
+    cursor.setPosition(utf16_position(current, start + length), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+std::size_t MultiLineBox::caret() const
+{
+    return character_position(contents(), textCursor().position());
+}
+
+void MultiLineBox::erase_backward()
+{
+    QTextCursor cursor = textCursor();
+    cursor.deletePreviousChar();
+    setTextCursor(cursor);
+}
+
+void MultiLineBox::keyPressEvent(QKeyEvent* event)
+{
+    if (!hand_over_key(*event, listener_))
+        QPlainTextEdit::keyPressEvent(event);
+}
+
+void MultiLineBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (event->commitString().isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent preedit(event->preeditString(), event->attributes());
+    QPlainTextEdit::inputMethodEvent(&preedit);
+    hand_over_commit(*event, listener_);
+}
+
+void MultiLineBox::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    focus_came_with_press_ = event->reason() == Qt::MouseFocusReason;
+    listener_.focus_gained(id_, event->reason());
+}
+
+void MultiLineBox::mousePressEvent(QMouseEvent* event)
+{
+    const bool focus_came_with_press = std::exchange(focus_came_with_press_, false);
+    if (!focus_came_with_press && event->button() == Qt::LeftButton)
+        listener_.pressed(id_);
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void MultiLineBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && !textCursor().hasSelection())
+        listener_.clicked(id_);
+}
+
+} // namespace kestrin

@@ -1,0 +1,97 @@
+// The window's two kinds of text box as Qt widgets: single-line boxes and the multi-line txt_hosts. They
+// hand every key with a character code, every input-method commit, every gain of the focus and every
+// click to a listener instead of acting on them alone, and carry out on their text what the listener
+// decides. They know nothing of the model.
+#pragma once
+
+#include "window/layout.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace kestrin {
+
+class TextBoxListener {
+public:
+    virtual ~TextBoxListener() = default;
+    // The codes of one key, or of the characters an input method committed, in the box with the focus.
+    virtual void keys_typed(std::span<const std::int32_t> codes) = 0;
+    // The user changed the text: typing, deleting, pasting, cutting, dropping, undoing.
+    virtual void text_edited(ControlId box) = 0;
+    virtual void focus_gained(ControlId box, Qt::FocusReason reason) = 0;
+    // A mouse button went down in a box that already had the focus.
+    virtual void pressed(ControlId box) = 0;
+    // A left click ended without selecting anything.
+    virtual void clicked(ControlId box) = 0;
+};
+
+// What the binding does with either kind of box. Positions count characters.
+class TextBox {
+public:
+    virtual ~TextBox() = default;
+    [[nodiscard]] virtual QString contents() const = 0;
+    // A write by the model: shows the text with the caret at its end, and reports no edit.
+    virtual void show_text(const QString& text) = 0;
+    virtual void select_characters(std::size_t start, std::size_t length) = 0;
+    [[nodiscard]] virtual std::size_t caret() const = 0;
+    // What a typed character does: it replaces the selection, or goes in at the caret.
+    virtual void type_character(const QString& character) = 0;
+    // What Backspace does: it deletes the selection, or the character before the caret.
+    virtual void erase_backward() = 0;
+};
+
+class SingleLineBox final : public QLineEdit, public TextBox {
+public:
+    SingleLineBox(ControlId id, TextBoxListener& listener, QWidget* parent);
+
+    [[nodiscard]] QString contents() const override { return text(); }
+    void show_text(const QString& text) override;
+    void select_characters(std::size_t start, std::size_t length) override;
+    [[nodiscard]] std::size_t caret() const override;
+    void type_character(const QString& character) override { insert(character); }
+    void erase_backward() override { backspace(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    ControlId id_;
+    TextBoxListener& listener_;
+    bool focus_came_with_press_ { false };
+};
+
+// Wraps at its width and has no scroll bars; Tab moves the focus on rather than going into the text.
+class MultiLineBox final : public QPlainTextEdit, public TextBox {
+public:
+    MultiLineBox(ControlId id, TextBoxListener& listener, QWidget* parent);
+
+    [[nodiscard]] QString contents() const override;
+    void show_text(const QString& text) override;
+    void select_characters(std::size_t start, std::size_t length) override;
+    [[nodiscard]] std::size_t caret() const override;
+    void type_character(const QString& character) override { insertPlainText(character); }
+    void erase_backward() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    ControlId id_;
+    TextBoxListener& listener_;
+    bool focus_came_with_press_ { false };
+    bool showing_model_text_ { false };
+};
+
+} // namespace kestrin

@@ -1,0 +1,197 @@
+#include "app/window_binding.h"
+
+#include "address/utf8.h"
+#include "app/qt_text.h"
+#include "app/taskbar_hint.h"
+#include "app/window_builder.h"
+#include "window/text_editing.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace kestrin {
+
+namespace {
+
+    constexpr std::int32_t backspace = 8;
+
+}
+
+WindowBinding::WindowBinding(WindowModel& model)
+    : model_(model)
+{
+    const WindowControls controls = build_window(window_, *this);
+    widgets_ = controls.widgets;
+    text_boxes_ = controls.text_boxes;
+
+    for (const ControlLayout& layout : control_layouts)
+        cell_written(layout.id);
+    if (const auto focus = model_.focus()) {
+        focus_moved(*focus);
+        selection_set(*focus);
+    }
+    connect_user_input();
+    model_.set_observer(this);
+}
+
+WindowBinding::~WindowBinding()
+{
+    model_.set_observer(nullptr);
+}
+
+void WindowBinding::show()
+{
+    ask_to_skip_taskbar(window_);
+    window_.show();
+}
+
+void WindowBinding::connect_user_input()
+{
+    window_.installEventFilter(this);
+    for (const ControlLayout& layout : control_layouts) {
+        QWidget* widget = widgets_[slot(layout.id)];
+        if (layout.kind == ControlKind::scroll_bar) {
+            connect(static_cast<QScrollBar*>(widget), &QScrollBar::valueChanged, this,
+                [this](int value) { model_.move_scroll_bar(static_cast<std::int16_t>(value)); });
+            widget->installEventFilter(this);
+        } else if (layout.kind == ControlKind::push_button) {
+            connect(static_cast<QPushButton*>(widget), &QPushButton::clicked, this,
+                [this, id = layout.id] { model_.click(id); });
+            widget->installEventFilter(this);
+        }
+    }
+}
+
+void WindowBinding::cell_written(ControlId id)
+{
+    QWidget* widget = widgets_[slot(id)];
+    switch (kind_of(id)) {
+    case ControlKind::label: {
+        auto* label = static_cast<QLabel*>(widget);
+        const QString text = to_qstring(model_.text(id));
+        if (label->text() != text)
+            label->setText(text);
+        break;
+    }
+    case ControlKind::push_button: {
+        auto* button = static_cast<QPushButton*>(widget);
+        const QString text = to_qstring(model_.text(id));
+        if (button->text() != text)
+            button->setText(text);
+        break;
+    }
+    case ControlKind::text_box:
+        text_boxes_[slot(id)]->show_text(to_qstring(model_.text(id)));
+        break;
+    case ControlKind::scroll_bar: {
+        auto* bar = static_cast<QScrollBar*>(widget);
+        if (bar->value() != model_.scroll_value()) {
+            const QSignalBlocker quiet(bar);
+            bar->setValue(model_.scroll_value());
+        }
+        break;
+    }
+    case ControlKind::frame:
+    case ControlKind::line:
+        break;
+    }
+}
+
+void WindowBinding::selection_set(ControlId id)
+{
+    if (TextBox* box = text_boxes_[slot(id)]) {
+        const TextSelection selection = model_.selection(id);
+        box->select_characters(selection.start, selection.length);
+    }
+}
+
+void WindowBinding::focus_moved(ControlId id)
+{
+    widgets_[slot(id)]->setFocus(Qt::OtherFocusReason);
+}
+
+void WindowBinding::program_ended()
+{
+    window_.hide();
+    QCoreApplication::exit(0);
+}
+
+bool WindowBinding::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &window_) {
+        // No handler is bound to closing: the program just ends.
+        if (event->type() == QEvent::Close)
+            QCoreApplication::exit(0);
+        return false;
+    }
+    // The scroll bar and the button; the text boxes report their focus themselves.
+    if (event->type() == QEvent::FocusIn) {
+        const auto found = std::find(widgets_.begin(), widgets_.end(), watched);
+        if (found != widgets_.end())
+            model_.set_focus(static_cast<ControlId>(found - widgets_.begin()));
+    }
+    return false;
+}
+
+// A key goes to the box that has the focus when it arrives, as text_editing.h does it without a toolkit:
+// the next character of an input method's commit lands where the "." before it moved the focus.
+void WindowBinding::keys_typed(std::span<const std::int32_t> codes)
+{
+    for (std::int32_t code : codes) {
+        const auto focus = model_.focus();
+        if (model_.ended() || !focus || kind_of(*focus) != ControlKind::text_box)
+            return;
+        const ControlId box = *focus;
+        model_.raise_key_press(box, code);
+        if (code == 0 || model_.ended())
+            continue;
+        if (code == backspace)
+            text_boxes_[slot(box)]->erase_backward();
+        else if (!is_control_code(code))
+            text_boxes_[slot(box)]->type_character(to_qstring(utf8::encode(static_cast<char32_t>(code))));
+    }
+}
+
+void WindowBinding::text_edited(ControlId box)
+{
+    const TextBox& text_box = *text_boxes_[slot(box)];
+    model_.edit_text(box, to_utf8(text_box.contents()), text_box.caret());
+}
+
+void WindowBinding::focus_gained(ControlId box, Qt::FocusReason reason)
+{
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        // The whole text is selected before the box's focus handler runs, which may select otherwise.
+        model_.set_selection(box, 0, utf8::character_count(model_.text(box)));
+        model_.set_focus(box);
+        break;
+    case Qt::MouseFocusReason:
+        click_into(model_, box);
+        break;
+    default:
+        model_.set_focus(box);
+        break;
+    }
+}
+
+void WindowBinding::pressed(ControlId box)
+{
+    click_into(model_, box);
+}
+
+// The press has put the caret under the mouse; the click leaves the selection that the model set.
+void WindowBinding::clicked(ControlId box)
+{
+    selection_set(box);
+}
+
+} // namespace kestrin

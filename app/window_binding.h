@@ -1,0 +1,57 @@
+// The one place where the window model meets Qt. Builds the window from the layout data, shows every
+// write of a cell on its widget at once, and turns the user's keys, clicks, pastes and focus changes into
+// the model's events. Computes nothing and keeps no copy of what the window shows: the model decides,
+// the widgets show. A write of the model's is never reported back to it as the user's edit.
+#pragma once
+
+#include "app/text_boxes.h"
+#include "window/window_model.h"
+
+#include <QObject>
+#include <QWidget>
+
+#include <array>
+
+namespace kestrin {
+
+class WindowBinding final : public QObject, public WindowObserver, private TextBoxListener {
+public:
+    // Shows the model's cells as they stand, and every write from now on.
+    explicit WindowBinding(WindowModel& model);
+    ~WindowBinding() override;
+
+    WindowBinding(const WindowBinding&) = delete;
+    WindowBinding& operator=(const WindowBinding&) = delete;
+
+    // Shows the window where the desktop puts a new one. Start the model first, so that the window
+    // appears with the start-up results.
+    void show();
+
+    [[nodiscard]] QWidget& window() { return window_; }
+    [[nodiscard]] const QWidget& window() const { return window_; }
+    [[nodiscard]] QWidget* widget(ControlId id) const { return widgets_[slot(id)]; }
+
+    void cell_written(ControlId id) override;
+    void selection_set(ControlId id) override;
+    void focus_moved(ControlId id) override;
+    void program_ended() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void keys_typed(std::span<const std::int32_t> codes) override;
+    void text_edited(ControlId box) override;
+    void focus_gained(ControlId box, Qt::FocusReason reason) override;
+    void pressed(ControlId box) override;
+    void clicked(ControlId box) override;
+
+    void connect_user_input();
+
+    WindowModel& model_;
+    QWidget window_;
+    std::array<QWidget*, control_count> widgets_ {};
+    std::array<TextBox*, control_count> text_boxes_ {};
+};
+
+} // namespace kestrin

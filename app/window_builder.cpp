@@ -1,0 +1,248 @@
+#include "app/window_builder.h"
+
+#include "app/qt_text.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace kestrin {
+
+namespace {
+
+    // A line control: a rule of the window's text colour between its two stored end points.
+    class LineWidget final : public QWidget {
+    public:
+        LineWidget(QPoint from, QPoint to, QWidget* parent)
+            : QWidget(parent)
+            , from_(from)
+            , to_(to)
+        {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            painter.setPen(palette().color(QPalette::WindowText));
+            painter.drawLine(from_, to_);
+        }
+
+    private:
+        QPoint from_;
+        QPoint to_;
+    };
+
+    // An output label: its text can be selected with the mouse and copied from its context menu, while the
+    // label never takes the focus. Qt's selectable labels copy only by Ctrl+C, which needs the focus.
+    class OutputLabel final : public QLabel {
+    public:
+        explicit OutputLabel(QWidget* parent)
+            : QLabel(parent)
+        {
+            setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
+
+    protected:
+        void contextMenuEvent(QContextMenuEvent* event) override
+        {
+            auto* menu = new QMenu(this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            QAction* copy = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), this,
+                [this] { QGuiApplication::clipboard()->setText(selectedText()); });
+            copy->setObjectName(QStringLiteral("edit-copy"));
+            copy->setEnabled(hasSelectedText());
+            menu->addSeparator();
+            QAction* select_all = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"), this,
+                [this] { setSelection(0, static_cast<int>(text().size())); });
+            select_all->setObjectName(QStringLiteral("select-all"));
+            select_all->setEnabled(!text().isEmpty());
+            menu->popup(event->globalPos());
+            event->accept();
+        }
+    };
+
+    // Qt's scroll bar takes Left for a step up and Right for a step down; here each arrow key moves the
+    // value the way of the arrow button beside it.
+    class ScrollBar final : public QScrollBar {
+    public:
+        explicit ScrollBar(QWidget* parent)
+            : QScrollBar(Qt::Horizontal, parent)
+        {
+        }
+
+    protected:
+        void keyPressEvent(QKeyEvent* event) override
+        {
+            if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+                triggerAction(event->key() == Qt::Key_Left ? SliderSingleStepSub : SliderSingleStepAdd);
+                event->accept();
+                return;
+            }
+            QScrollBar::keyPressEvent(event);
+        }
+    };
+
+    // The stored faces come from another desktop; where they are missing, fontconfig picks the nearest
+    // face of the same kind, and fills in the Chinese glyphs that neither face has.
+    QFont font_for(const FontSpec& spec)
+    {
+        QFont font(to_qstring(spec.face));
+        font.setPointSizeF(spec.points);
+        font.setWeight(static_cast<QFont::Weight>(spec.weight));
+        font.setStyleHint(spec.face == "Courier" ? QFont::TypeWriter : QFont::SansSerif);
+        return font;
+    }
+
+    QWidget* create_text_box(const ControlLayout& layout, TextBoxListener& listener, QWidget* parent,
+        std::array<TextBox*, control_count>& text_boxes)
+    {
+        if (layout.multi_line) {
+            auto* box = new MultiLineBox(layout.id, listener, parent);
+            if (!layout.border)
+                box->setFrameShape(QFrame::NoFrame);
+            text_boxes[slot(layout.id)] = box;
+            return box;
+        }
+        auto* box = new SingleLineBox(layout.id, listener, parent);
+        box->setFrame(layout.border);
+        // Qt keeps two pixels inside a box's edges; without a frame the eight binary digits need them.
+        if (!layout.border)
+            box->setTextMargins(-2, 0, -2, 0);
+        text_boxes[slot(layout.id)] = box;
+        return box;
+    }
+
+    QWidget* create_label(const ControlLayout& layout, QWidget* parent)
+    {
+        const bool output = !layout.accessible_description.empty();
+        QLabel* label = output ? new OutputLabel(parent) : new QLabel(parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        if (output)
+            label->setAccessibleDescription(to_qstring(layout.accessible_description));
+        // After the interaction flags, which would let a selectable label take the focus by a click.
+        label->setFocusPolicy(Qt::NoFocus);
+        return label;
+    }
+
+    QWidget* create_scroll_bar(QWidget* parent)
+    {
+        auto* bar = new ScrollBar(parent);
+        bar->setRange(mask_bits_minimum, mask_bits_maximum);
+        bar->setSingleStep(1);
+        bar->setPageStep(1);
+        // No change while the thumb is dragged: one on its release.
+        bar->setTracking(false);
+        return bar;
+    }
+
+    QWidget* create_line(const ControlLayout& layout, QWidget* parent)
+    {
+        const QPoint from(pixels(layout.left), pixels(layout.top));
+        const QPoint to(pixels(layout.width), pixels(layout.height));
+        const QPoint corner(std::min(from.x(), to.x()), std::min(from.y(), to.y()));
+        auto* line = new LineWidget(from - corner, to - corner, parent);
+        line->setGeometry(QRect(from, to).normalized());
+        return line;
+    }
+
+    QWidget* create_control(const ControlLayout& layout, TextBoxListener& listener, QWidget* parent,
+        std::array<TextBox*, control_count>& text_boxes)
+    {
+        switch (layout.kind) {
+        case ControlKind::label:
+            return create_label(layout, parent);
+        case ControlKind::text_box:
+            return create_text_box(layout, listener, parent, text_boxes);
+        case ControlKind::scroll_bar:
+            return create_scroll_bar(parent);
+        case ControlKind::push_button: {
+            auto* button = new QPushButton(parent);
+            button->setAutoDefault(false);
+            return button;
+        }
+        case ControlKind::frame:
+            return new QGroupBox(parent);
+        case ControlKind::line:
+            return create_line(layout, parent);
+        }
+        return nullptr;
+    }
+
+    void apply_layout(const ControlLayout& layout, QWidget& widget)
+    {
+        widget.setObjectName(to_qstring(display_name(layout.id)));
+        if (layout.kind != ControlKind::line)
+            widget.setGeometry(pixels(layout.left), pixels(layout.top), pixels(layout.width), pixels(layout.height));
+        if (layout.font)
+            widget.setFont(font_for(*layout.font));
+        if (layout.back_color) {
+            const QColor color(layout.back_color->red, layout.back_color->green, layout.back_color->blue);
+            QPalette palette = widget.palette();
+            if (layout.kind == ControlKind::text_box) {
+                palette.setColor(QPalette::Base, color);
+            } else {
+                palette.setColor(QPalette::Window, color);
+                widget.setAutoFillBackground(true);
+            }
+            widget.setPalette(palette);
+        }
+        const bool focusable = layout.kind == ControlKind::text_box || layout.kind == ControlKind::scroll_bar
+            || layout.kind == ControlKind::push_button;
+        if (focusable)
+            widget.setFocusPolicy(layout.tab_stop ? Qt::StrongFocus : Qt::ClickFocus);
+        if (!layout.accessible_name.empty())
+            widget.setAccessibleName(to_qstring(layout.accessible_name));
+    }
+
+    void configure_window(QWidget& window)
+    {
+        window.setObjectName(to_qstring(window_layout.name));
+        window.setWindowTitle(to_qstring(window_layout.caption));
+        window.setWindowIcon(QIcon(QStringLiteral(":/kestrin.svg")));
+        // A fixed dialog frame with a close box only.
+        window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint);
+        window.setFixedSize(pixels(window_layout.client_width), pixels(window_layout.client_height));
+    }
+
+}
+
+WindowControls build_window(QWidget& window, TextBoxListener& listener)
+{
+    configure_window(window);
+    WindowControls controls;
+    // Containers first, whatever the table's order, so that every control is born inside its own.
+    const auto create = [&](const auto& self, ControlId id) -> QWidget* {
+        if (QWidget* existing = controls.widgets[slot(id)])
+            return existing;
+        const ControlLayout& layout = layout_of(id);
+        QWidget* parent = layout.container ? self(self, *layout.container) : &window;
+        QWidget* widget = create_control(layout, listener, parent, controls.text_boxes);
+        apply_layout(layout, *widget);
+        controls.widgets[slot(id)] = widget;
+        return widget;
+    };
+    for (const ControlLayout& layout : control_layouts)
+        create(create, layout.id);
+
+    const auto order = focus_order();
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(controls.widgets[slot(order[i - 1])], controls.widgets[slot(order[i])]);
+    return controls;
+}
+
+} // namespace kestrin

@@ -1,0 +1,29 @@
+// Creates the window's widgets from the layout data alone: each control's kind, container, place and size,
+// font, colours, border, focus policy, tab order and accessible texts, and the window's own size, frame,
+// caption and icon. Fills in no cell and connects nothing; the binding does both.
+#pragma once
+
+#include "app/text_boxes.h"
+#include "window/layout.h"
+
+#include <array>
+
+class QWidget;
+
+namespace kestrin {
+
+struct WindowControls {
+    std::array<QWidget*, control_count> widgets {};
+    std::array<TextBox*, control_count> text_boxes {}; // null for every control but a text box
+};
+
+// Builds the controls inside `window`, which owns them.
+[[nodiscard]] WindowControls build_window(QWidget& window, TextBoxListener& listener);
+
+// Twips to logical pixels; Qt scales these for screens that are not at 96 dots per inch.
+[[nodiscard]] constexpr int pixels(int twips)
+{
+    return (twips + twips_per_pixel / 2) / twips_per_pixel;
+}
+
+} // namespace kestrin

@@ -1,0 +1,134 @@
+// The window on a real X server (run under xvfb-run): what it asks of the window manager, read back from
+// the server, and a screenshot of what it draws, kept in the build tree.
+#include "app/window_binding.h"
+#include "window/window_model.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
+#include <QtGui/qguiapplication_platform.h>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+using namespace kestrin;
+
+namespace {
+
+template<class Reply> using ReplyPointer = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_connection_t* x_connection()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom_named(std::string_view name)
+{
+    const ReplyPointer<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(x_connection(),
+            xcb_intern_atom(x_connection(), 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t { XCB_ATOM_NONE };
+}
+
+// A property of 32-bit items, as the server holds it; empty when the window has none.
+std::vector<std::uint32_t> window_property(xcb_window_t window, std::string_view name)
+{
+    const ReplyPointer<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(x_connection(),
+            xcb_get_property(x_connection(), 0, window, atom_named(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr),
+        &std::free);
+    if (!reply || reply->format != 32)
+        return {};
+    const auto* items = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return { items, items + xcb_get_property_value_length(reply.get()) / 4 };
+}
+
+QPoint centre_in_window(const WindowBinding& binding, ControlId id)
+{
+    QWidget* widget = binding.widget(id);
+    return widget->mapTo(widget->window(), widget->rect().center());
+}
+
+}
+
+class WindowX11Test : public QObject {
+    Q_OBJECT
+
+private slots:
+    void window_asks_for_a_fixed_size_a_close_box_and_no_taskbar_button();
+};
+
+void WindowX11Test::window_asks_for_a_fixed_size_a_close_box_and_no_taskbar_button()
+{
+    QVERIFY2(x_connection() != nullptr, "needs the xcb platform and an X server");
+    WindowModel model;
+    WindowBinding binding(model);
+    model.start();
+    binding.show();
+    QWidget& window = binding.window();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto id = static_cast<xcb_window_t>(window.winId());
+
+    const ReplyPointer<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(x_connection(), xcb_get_geometry(x_connection(), id), nullptr), &std::free);
+    QVERIFY(geometry != nullptr);
+    QCOMPARE(window.devicePixelRatio(), 1.0);
+    QCOMPARE(int(geometry->width), 521);
+    QCOMPARE(int(geometry->height), 413);
+
+    // WM_NORMAL_HINTS: flags, x, y, width, height, minimum width and height, maximum width and height, ...
+    constexpr std::uint32_t minimum_size_given = 16;
+    constexpr std::uint32_t maximum_size_given = 32;
+    const std::vector<std::uint32_t> size_hints = window_property(id, "WM_NORMAL_HINTS");
+    QVERIFY(size_hints.size() >= 9);
+    QVERIFY(size_hints[0] & minimum_size_given);
+    QVERIFY(size_hints[0] & maximum_size_given);
+    QCOMPARE(size_hints[5], 521u);
+    QCOMPARE(size_hints[6], 413u);
+    QCOMPARE(size_hints[7], 521u);
+    QCOMPARE(size_hints[8], 413u);
+
+    // _MOTIF_WM_HINTS: flags, functions, decorations, ...
+    constexpr std::uint32_t functions_given = 1;
+    constexpr std::uint32_t decorations_given = 2;
+    constexpr std::uint32_t minimise_function = 8;
+    constexpr std::uint32_t maximise_function = 16;
+    constexpr std::uint32_t close_function = 32;
+    constexpr std::uint32_t minimise_button = 32;
+    constexpr std::uint32_t maximise_button = 64;
+    const std::vector<std::uint32_t> motif_hints = window_property(id, "_MOTIF_WM_HINTS");
+    QVERIFY(motif_hints.size() >= 3);
+    QVERIFY(motif_hints[0] & functions_given);
+    QVERIFY(motif_hints[0] & decorations_given);
+    QVERIFY(motif_hints[1] & close_function);
+    QVERIFY(!(motif_hints[1] & (minimise_function | maximise_function)));
+    QVERIFY(!(motif_hints[2] & (minimise_button | maximise_button)));
+
+    const std::vector<std::uint32_t> state = window_property(id, "_NET_WM_STATE");
+    QVERIFY(std::find(state.begin(), state.end(), atom_named("_NET_WM_STATE_SKIP_TASKBAR")) != state.end());
+
+    // The first paint may come a little after the window is exposed: wait for the colours of the layout.
+    const QPoint info = centre_in_window(binding, lbl_info(0)) + QPoint(0, 6);
+    const QPoint binary = centre_in_window(binding, sub_host_bin(0));
+    QImage shot;
+    const auto painted = [&] {
+        shot = window.screen()->grabWindow(window.winId()).toImage();
+        return shot.size() == QSize(521, 413) && shot.pixelColor(info) == QColor(0, 255, 255)
+            && shot.pixelColor(binary) == QColor(255, 255, 0);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(painted(), 5000);
+    QVERIFY(shot.save(QStringLiteral(KESTRIN_SCREENSHOT)));
+}
+
+QTEST_MAIN(WindowX11Test)
+#include "window_x11_test.moc"

@@ -1,0 +1,76 @@
+# Installs the build into a scratch prefix and checks that the desktop finds everything: the files in
+# their standard places, and the names that tie them together (the desktop file's Exec and Icon, the
+# metainfo's launchable) pointing at files that were installed, and the metainfo's release matching the
+# project's version.
+# Run as: cmake -D build_dir=... -D prefix=... -D app_id=... -D version=... -D expect_program=0|1 -P check_install.cmake
+foreach(var build_dir prefix app_id version expect_program)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "${var} is not set")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE "${prefix}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${build_dir}" --prefix "${prefix}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(failures "")
+set(desktop_file "${prefix}/share/applications/${app_id}.desktop")
+set(metainfo_file "${prefix}/share/metainfo/${app_id}.metainfo.xml")
+set(icons "${prefix}/share/icons/hicolor")
+
+foreach(file "${desktop_file}" "${metainfo_file}" "${icons}/scalable/apps/${app_id}.svg")
+  if(NOT EXISTS "${file}")
+    list(APPEND failures "missing ${file}")
+  endif()
+endforeach()
+
+# A PNG's IHDR chunk holds its width and height as 32-bit big-endian numbers from byte 16.
+foreach(size 16 32)
+  set(png "${icons}/${size}x${size}/apps/${app_id}.png")
+  if(NOT EXISTS "${png}")
+    list(APPEND failures "missing ${png}")
+    continue()
+  endif()
+  file(READ "${png}" header HEX OFFSET 16 LIMIT 8)
+  string(SUBSTRING "${header}" 0 8 width)
+  string(SUBSTRING "${header}" 8 8 height)
+  math(EXPR width "0x${width}")
+  math(EXPR height "0x${height}")
+  if(NOT width EQUAL size OR NOT height EQUAL size)
+    list(APPEND failures "${png} is ${width}x${height}, not ${size}x${size}")
+  endif()
+endforeach()
+
+if(EXISTS "${desktop_file}")
+  file(STRINGS "${desktop_file}" exec_line REGEX "^Exec=")
+  file(STRINGS "${desktop_file}" icon_line REGEX "^Icon=")
+  string(REGEX REPLACE "^Exec=([^ ]*).*" "\\1" program "${exec_line}")
+  string(REGEX REPLACE "^Icon=" "" icon_name "${icon_line}")
+  if(NOT icon_name STREQUAL app_id)
+    list(APPEND failures "the desktop file names the icon '${icon_name}', installed as '${app_id}'")
+  endif()
+  if(expect_program AND NOT EXISTS "${prefix}/bin/${program}")
+    list(APPEND failures "the desktop file runs '${program}', which is not in bin/")
+  endif()
+endif()
+
+if(EXISTS "${metainfo_file}")
+  file(READ "${metainfo_file}" metainfo)
+  string(REGEX MATCH "<launchable type=\"desktop-id\">([^<]*)</launchable>" ignored "${metainfo}")
+  if(NOT CMAKE_MATCH_1 STREQUAL "${app_id}.desktop")
+    list(APPEND failures "the metainfo launches '${CMAKE_MATCH_1}', installed as '${app_id}.desktop'")
+  endif()
+  string(FIND "${metainfo}" "<release version=\"${version}\"" release_at)
+  if(release_at EQUAL -1)
+    list(APPEND failures "the metainfo has no release ${version}")
+  endif()
+endif()
+
+if(failures)
+  list(JOIN failures "\n  " text)
+  message(FATAL_ERROR "install into ${prefix}:\n  ${text}")
+endif()
+message(STATUS "install into ${prefix}: every file in place")

@@ -10,7 +10,6 @@
 #include <QTextCursor>
 
 #include <limits>
-#include <utility>
 
 namespace kestrin {
 
@@ -89,23 +88,27 @@ void SingleLineBox::inputMethodEvent(QInputMethodEvent* event)
 void SingleLineBox::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
-    focus_came_with_press_ = event->reason() == Qt::MouseFocusReason;
+    focus_click_.focus_gained(event->reason());
     listener_.focus_gained(id_, event->reason());
+}
+
+void SingleLineBox::focusOutEvent(QFocusEvent* event)
+{
+    focus_click_.focus_lost();
+    QLineEdit::focusOutEvent(event);
 }
 
 void SingleLineBox::mousePressEvent(QMouseEvent* event)
 {
-    const bool focus_came_with_press = std::exchange(focus_came_with_press_, false);
-    if (!focus_came_with_press && event->button() == Qt::LeftButton)
-        listener_.pressed(id_);
+    focus_click_.pressed(event->button());
     QLineEdit::mousePressEvent(event);
 }
 
 void SingleLineBox::mouseReleaseEvent(QMouseEvent* event)
 {
     QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && !hasSelectedText())
-        listener_.clicked(id_);
+    if (focus_click_.released(event->button()) && !hasSelectedText())
+        listener_.focus_click_ended(id_);
 }
 
 MultiLineBox::MultiLineBox(ControlId id, TextBoxListener& listener, QWidget* parent)
@@ -182,23 +185,27 @@ void MultiLineBox::inputMethodEvent(QInputMethodEvent* event)
 void MultiLineBox::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
-    focus_came_with_press_ = event->reason() == Qt::MouseFocusReason;
+    focus_click_.focus_gained(event->reason());
     listener_.focus_gained(id_, event->reason());
+}
+
+void MultiLineBox::focusOutEvent(QFocusEvent* event)
+{
+    focus_click_.focus_lost();
+    QPlainTextEdit::focusOutEvent(event);
 }
 
 void MultiLineBox::mousePressEvent(QMouseEvent* event)
 {
-    const bool focus_came_with_press = std::exchange(focus_came_with_press_, false);
-    if (!focus_came_with_press && event->button() == Qt::LeftButton)
-        listener_.pressed(id_);
+    focus_click_.pressed(event->button());
     QPlainTextEdit::mousePressEvent(event);
 }
 
 void MultiLineBox::mouseReleaseEvent(QMouseEvent* event)
 {
     QPlainTextEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && !textCursor().hasSelection())
-        listener_.clicked(id_);
+    if (focus_click_.released(event->button()) && !textCursor().hasSelection())
+        listener_.focus_click_ended(id_);
 }
 
 } // namespace kestrin

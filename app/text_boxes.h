@@ -1,7 +1,8 @@
 // The window's two kinds of text box as Qt widgets: single-line boxes and the multi-line txt_hosts. They
-// hand every key with a character code, every input-method commit, every gain of the focus and every
-// click to a listener instead of acting on them alone, and carry out on their text what the listener
-// decides. They know nothing of the model.
+// hand every key with a character code, every input-method commit, every gain of the focus and the end of
+// a click that brought it to a listener instead of acting on them alone, and carry out on their text what
+// the listener decides. Caret moves by the mouse or the arrow keys stay with the widget. They know nothing
+// of the model.
 #pragma once
 
 #include "window/layout.h"
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 namespace kestrin {
 
@@ -23,10 +25,9 @@ public:
     // The user changed the text: typing, deleting, pasting, cutting, dropping, undoing.
     virtual void text_edited(ControlId box) = 0;
     virtual void focus_gained(ControlId box, Qt::FocusReason reason) = 0;
-    // A mouse button went down in a box that already had the focus.
-    virtual void pressed(ControlId box) = 0;
-    // A left click ended without selecting anything.
-    virtual void clicked(ControlId box) = 0;
+    // A left click that gave the box the focus ended without selecting anything. Qt has put the caret
+    // where the user clicked; a click into a box that had the focus already is the widget's alone.
+    virtual void focus_click_ended(ControlId box) = 0;
 };
 
 // What the binding does with either kind of box. Positions count characters.
@@ -44,6 +45,28 @@ public:
     virtual void erase_backward() = 0;
 };
 
+// Follows a click that gives a box the focus: Qt moves the focus before it delivers the press, and the
+// release ends the click.
+class FocusClick {
+public:
+    void focus_gained(Qt::FocusReason reason) { focus_from_mouse_ = reason == Qt::MouseFocusReason; }
+    void focus_lost() { focus_from_mouse_ = press_brought_focus_ = false; }
+    void pressed(Qt::MouseButton button)
+    {
+        press_brought_focus_ = focus_from_mouse_ && button == Qt::LeftButton;
+        focus_from_mouse_ = false;
+    }
+    // True when the release ends a left click that brought the focus.
+    [[nodiscard]] bool released(Qt::MouseButton button)
+    {
+        return button == Qt::LeftButton && std::exchange(press_brought_focus_, false);
+    }
+
+private:
+    bool focus_from_mouse_ { false };
+    bool press_brought_focus_ { false };
+};
+
 class SingleLineBox final : public QLineEdit, public TextBox {
 public:
     SingleLineBox(ControlId id, TextBoxListener& listener, QWidget* parent);
@@ -59,13 +82,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     ControlId id_;
     TextBoxListener& listener_;
-    bool focus_came_with_press_ { false };
+    FocusClick focus_click_;
 };
 
 // Wraps at its width and has no scroll bars; Tab moves the focus on rather than going into the text.
@@ -84,13 +108,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     ControlId id_;
     TextBoxListener& listener_;
-    bool focus_came_with_press_ { false };
+    FocusClick focus_click_;
     bool showing_model_text_ { false };
 };
 

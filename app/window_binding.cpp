@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrin {
 
@@ -105,6 +106,8 @@ void WindowBinding::cell_written(ControlId id)
 
 void WindowBinding::selection_set(ControlId id)
 {
+    if (clicked_box_ == id)
+        focus_handler_selected_ = true;
     if (TextBox* box = text_boxes_[slot(id)]) {
         const TextSelection selection = model_.selection(id);
         box->select_characters(selection.start, selection.length);
@@ -175,7 +178,11 @@ void WindowBinding::focus_gained(ControlId box, Qt::FocusReason reason)
         model_.set_focus(box);
         break;
     case Qt::MouseFocusReason:
-        click_into(model_, box);
+        // Qt puts the caret under the mouse after this; the model is not told where.
+        clicked_box_ = box;
+        focus_handler_selected_ = false;
+        model_.set_focus(box);
+        clicked_box_.reset();
         break;
     default:
         model_.set_focus(box);
@@ -183,15 +190,11 @@ void WindowBinding::focus_gained(ControlId box, Qt::FocusReason reason)
     }
 }
 
-void WindowBinding::pressed(ControlId box)
+// Qt's press and release have moved the caret; a selection that the box's focus handler chose wins.
+void WindowBinding::focus_click_ended(ControlId box)
 {
-    click_into(model_, box);
-}
-
-// The press has put the caret under the mouse; the click leaves the selection that the model set.
-void WindowBinding::clicked(ControlId box)
-{
-    selection_set(box);
+    if (std::exchange(focus_handler_selected_, false))
+        selection_set(box);
 }
 
 } // namespace kestrin

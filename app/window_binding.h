@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 namespace kestrin {
 
@@ -43,8 +44,7 @@ private:
     void keys_typed(std::span<const std::int32_t> codes) override;
     void text_edited(ControlId box) override;
     void focus_gained(ControlId box, Qt::FocusReason reason) override;
-    void pressed(ControlId box) override;
-    void clicked(ControlId box) override;
+    void focus_click_ended(ControlId box) override;
 
     void connect_user_input();
 
@@ -52,6 +52,10 @@ private:
     QWidget window_;
     std::array<QWidget*, control_count> widgets_ {};
     std::array<TextBox*, control_count> text_boxes_ {};
+    // The box whose focus event the model is handling after a click, and whether its handler chose a
+    // selection there, which the end of the click puts back over Qt's caret.
+    std::optional<ControlId> clicked_box_;
+    bool focus_handler_selected_ { false };
 };
 
 } // namespace kestrin

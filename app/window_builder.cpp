@@ -5,13 +5,17 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 
@@ -52,12 +56,24 @@ namespace {
         explicit OutputLabel(QWidget* parent)
             : QLabel(parent)
         {
-            setTextInteractionFlags(Qt::TextSelectableByMouse);
         }
 
     protected:
+        void enterEvent(QEnterEvent* event) override
+        {
+            become_selectable();
+            QLabel::enterEvent(event);
+        }
+
+        void mousePressEvent(QMouseEvent* event) override
+        {
+            become_selectable();
+            QLabel::mousePressEvent(event);
+        }
+
         void contextMenuEvent(QContextMenuEvent* event) override
         {
+            become_selectable();
             auto* menu = new QMenu(this);
             menu->setAttribute(Qt::WA_DeleteOnClose);
             QAction* copy = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), this,
@@ -71,6 +87,19 @@ namespace {
             select_all->setEnabled(!text().isEmpty());
             menu->popup(event->globalPos());
             event->accept();
+        }
+
+    private:
+        // A selectable label keeps a text document of its own and lays its text out through it, which made
+        // the dozen output labels a good part of the start-up time. Plain labels look the same, so a label
+        // becomes selectable only when the mouse first comes to it.
+        void become_selectable()
+        {
+            if (textInteractionFlags().testFlag(Qt::TextSelectableByMouse))
+                return;
+            setTextInteractionFlags(Qt::TextSelectableByMouse);
+            // After the interaction flags, which would let a selectable label take the focus by a click.
+            setFocusPolicy(Qt::NoFocus);
         }
     };
 
@@ -133,7 +162,6 @@ namespace {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (output)
             label->setAccessibleDescription(to_qstring(layout.accessible_description));
-        // After the interaction flags, which would let a selectable label take the focus by a click.
         label->setFocusPolicy(Qt::NoFocus);
         return label;
     }
@@ -208,11 +236,37 @@ namespace {
             widget.setAccessibleName(to_qstring(layout.accessible_name));
     }
 
+    // The PNGs drawn from the desktop's SVG, read as PNG by name: that needs neither Qt Svg nor any image
+    // plugin, where the SVG, or a file left to format detection, loads them all at start-up.
+    QIcon window_icon()
+    {
+        QIcon icon;
+        for (const char* file : { ":/kestrin-16.png", ":/kestrin-32.png" }) {
+            QImageReader reader(QString::fromLatin1(file), "png");
+            reader.setAutoDetectImageFormat(false);
+            icon.addPixmap(QPixmap::fromImage(reader.read()));
+        }
+        return icon;
+    }
+
+    // The font of every control that the layout gives none of its own. The layout was drawn for a small
+    // dialog font: at 9 pixels a condensed sans fits the banner and the contact address into the widths
+    // they were given, which a 12-pixel sans overruns. Pixels, not points, because the layout is in pixels.
+    // The Chinese glyphs come from fontconfig's fallback at the same size.
+    QFont window_font()
+    {
+        QFont font(QStringLiteral("DejaVu Sans Condensed"));
+        font.setPixelSize(9);
+        font.setStyleHint(QFont::SansSerif);
+        return font;
+    }
+
     void configure_window(QWidget& window)
     {
         window.setObjectName(to_qstring(window_layout.name));
         window.setWindowTitle(to_qstring(window_layout.caption));
-        window.setWindowIcon(QIcon(QStringLiteral(":/kestrin.svg")));
+        window.setWindowIcon(window_icon());
+        window.setFont(window_font());
         // A fixed dialog frame with a close box only.
         window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint);

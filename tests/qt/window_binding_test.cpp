@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTextCursor>
 #include <QTimer>
 #include <QtTest>
 
@@ -115,6 +116,39 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
+// Where Qt puts the caret in a single-line box or in txt_hosts, in characters.
+int caret_of(QWidget* box)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return line->cursorPosition();
+    return qobject_cast<QPlainTextEdit*>(box)->textCursor().position();
+}
+
+bool has_selection(QWidget* box)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return line->hasSelectedText();
+    return qobject_cast<QPlainTextEdit*>(box)->textCursor().hasSelection();
+}
+
+// A point on the box's first line where a click puts Qt's caret before character `position`; for
+// txt_hosts in its viewport, which takes the mouse.
+QPoint point_for_caret(QWidget* box, int position)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        for (int x = 0; x < line->width(); ++x) {
+            const QPoint point(x, line->height() / 2);
+            if (line->cursorPositionAt(point) == position)
+                return point;
+        }
+        return {};
+    }
+    auto* text = qobject_cast<QPlainTextEdit*>(box);
+    QTextCursor cursor(text->document());
+    cursor.setPosition(position);
+    return text->cursorRect(cursor).center();
+}
+
 QStyleOptionSlider style_option(const QScrollBar& bar)
 {
     QStyleOptionSlider option;
@@ -203,6 +237,7 @@ private slots:
     void window_is_a_fixed_dialog_with_caption_and_icon();
     void controls_stand_where_the_layout_puts_them();
     void fonts_and_colours_follow_the_layout();
+    void every_label_text_fits_its_width();
     void typing_an_address_and_moving_the_scroll_bar_shows_the_subnet();
     void octet_box_keys_go_through_the_key_filter_data();
     void octet_box_keys_go_through_the_key_filter();
@@ -213,7 +248,8 @@ private slots:
     void input_method_commit_is_typed_character_by_character();
     void tab_and_shift_tab_visit_the_tab_stops_in_order();
     void click_into_an_octet_box_keeps_the_focus_handler_selection();
-    void click_into_a_box_puts_the_caret_at_the_end();
+    void click_puts_the_caret_where_the_user_clicked_data();
+    void click_puts_the_caret_where_the_user_clicked();
     void scroll_bar_moves_by_one_and_not_past_its_ends_data();
     void scroll_bar_moves_by_one_and_not_past_its_ends();
     void dragging_the_thumb_changes_the_value_once_on_release();
@@ -340,6 +376,28 @@ void WindowBindingTest::fonts_and_colours_follow_the_layout()
     QVERIFY(!window.widget<QLabel>(ControlId::Label1)->autoFillBackground());
 }
 
+// The window's own font is small enough for the widths of the layout: no label's text, the banner and the
+// contact address included, is cut off at its right edge.
+void WindowBindingTest::every_label_text_fits_its_width()
+{
+    Window window;
+    for (const ControlLayout& layout : control_layouts) {
+        if (layout.kind != ControlKind::label)
+            continue;
+        auto* label = window.widget<QLabel>(layout.id);
+        // Blanks at the end show nothing, whether or not they fit.
+        QString text = label->text();
+        while (text.endsWith(u' '))
+            text.chop(1);
+        const int needed = label->fontMetrics().horizontalAdvance(text);
+        QVERIFY2(needed <= label->contentsRect().width(),
+            qPrintable(QStringLiteral("%1 needs %2 pixels, has %3")
+                           .arg(label->objectName())
+                           .arg(needed)
+                           .arg(label->contentsRect().width())));
+    }
+}
+
 void WindowBindingTest::typing_an_address_and_moving_the_scroll_bar_shows_the_subnet()
 {
     Window window;
@@ -422,6 +480,8 @@ void WindowBindingTest::keys_in_boxes_without_handler_reach_no_handler()
     QLineEdit* binary = window.box(sub_mask_bin(2));
     QTest::mouseClick(binary, Qt::LeftButton, {}, binary->rect().center());
     QCOMPARE(QApplication::focusWidget(), binary);
+    // The click left the caret under the mouse; End has no character code and moves it as usual.
+    press(Qt::Key_End);
     type(QStringLiteral("1x"));
     press(Qt::Key_Return);
     press(Qt::Key_Backspace);
@@ -431,6 +491,7 @@ void WindowBindingTest::keys_in_boxes_without_handler_reach_no_handler()
     const QString range = hosts->toPlainText();
     QTest::mouseClick(hosts->viewport(), Qt::LeftButton, {}, hosts->viewport()->rect().center());
     QCOMPARE(QApplication::focusWidget(), hosts);
+    press(Qt::Key_End, Qt::ControlModifier);
     press(Qt::Key_Return);
     type(QStringLiteral("ab"));
     QCOMPARE(hosts->toPlainText(), range + "ab");
@@ -544,35 +605,52 @@ void WindowBindingTest::click_into_an_octet_box_keeps_the_focus_handler_selectio
     QVERIFY(activate(window));
     type(QStringLiteral(".0001"));
 
+    // The press puts Qt's caret after the second digit; the end of the click brings back the selection of
+    // the box's focus handler.
     QLineEdit* second = window.box(sub_address(1));
     QTest::mouseClick(window.box(sub_address(0)), Qt::LeftButton);
-    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(4, second->height() / 2));
+    QTest::mouseClick(second, Qt::LeftButton, {}, point_for_caret(second, 2));
     QCOMPARE(QApplication::focusWidget(), second);
     QCOMPARE(second->selectedText(), QStringLiteral("000"));
+    QCOMPARE(second->selectionStart(), 0);
     type(QStringLiteral("2"));
     QCOMPARE(second->text(), QStringLiteral("21"));
     CHECK_MIRRORS_MODEL(window);
 }
 
-void WindowBindingTest::click_into_a_box_puts_the_caret_at_the_end()
+void WindowBindingTest::click_puts_the_caret_where_the_user_clicked_data()
 {
+    QTest::addColumn<int>("box");
+
+    QTest::newRow("octet box that has the focus") << int(sub_address(0));
+    QTest::newRow("binary box") << int(sub_host_bin(0));
+    QTest::newRow("txt_hosts") << int(ControlId::txt_hosts);
+}
+
+void WindowBindingTest::click_puts_the_caret_where_the_user_clicked()
+{
+    QFETCH(int, box);
+    const auto id = static_cast<ControlId>(box);
     Window window;
     QVERIFY(activate(window));
     type(QStringLiteral("12"));
+    QWidget* widget = window.binding.widget(id);
+    const QString before = shown_text(widget);
+    QVERIFY(before.size() >= 2);
+    const auto recalculations = window.model.recalculation_count();
 
-    // A click in a box that has the focus already: the caret goes to the end, wherever the mouse was.
-    QLineEdit* first = window.box(sub_address(0));
-    QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(3, first->height() / 2));
-    QVERIFY(!first->hasSelectedText());
-    QCOMPARE(first->cursorPosition(), 2);
+    auto* hosts = qobject_cast<QPlainTextEdit*>(widget);
+    QTest::mouseClick(hosts ? hosts->viewport() : widget, Qt::LeftButton, {}, point_for_caret(widget, 1));
+    QCOMPARE(QApplication::focusWidget(), widget);
+    QVERIFY(window.model.focus() == id);
+    QCOMPARE(caret_of(widget), 1);
+    QVERIFY(!has_selection(widget));
+
     type(QStringLiteral("3"));
-    QCOMPARE(first->text(), QStringLiteral("123"));
-
-    QLineEdit* binary = window.box(sub_host_bin(0));
-    QTest::mouseClick(binary, Qt::LeftButton, {}, QPoint(3, binary->height() / 2));
-    QCOMPARE(QApplication::focusWidget(), binary);
-    QCOMPARE(binary->cursorPosition(), 8);
+    QCOMPARE(shown_text(widget), QString(before).insert(1, u'3'));
     CHECK_MIRRORS_MODEL(window);
+    // Only the octet box recalculates, for its own edit.
+    QCOMPARE(window.model.recalculation_count() - recalculations, sub_address_index(id) ? 1u : 0u);
 }
 
 void WindowBindingTest::scroll_bar_moves_by_one_and_not_past_its_ends_data()

@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -124,14 +125,35 @@ namespace {
         }
     };
 
+    // Named after the Latin face so that Chinese takes the simplified forms, whatever the locale: left to
+    // itself, fontconfig may pick the Japanese cut of the same font.
+    const QString chinese_family = QStringLiteral("Noto Sans CJK SC");
+
+    // A frame without a title, drawn as an etched rectangle. The style's own group box frame is a picture,
+    // and loading it starts Qt's image plugins and a thread pool before the first paint.
+    class PlainFrame final : public QGroupBox {
+    public:
+        using QGroupBox::QGroupBox;
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QPainter painter(this);
+            qDrawShadeRect(&painter, rect().adjusted(0, 0, -1, -1), palette(), true);
+        }
+    };
+
     // The stored faces come from another desktop; where they are missing, fontconfig picks the nearest
     // face of the same kind, and fills in the Chinese glyphs that neither face has.
-    QFont font_for(const FontSpec& spec)
+    QFont font_for(const FontSpec& stored)
     {
-        QFont font(to_qstring(spec.face));
-        font.setPointSizeF(spec.points);
-        font.setWeight(static_cast<QFont::Weight>(spec.weight));
-        font.setStyleHint(spec.face == "Courier" ? QFont::TypeWriter : QFont::SansSerif);
+        const bool monospace = stored.face == "Courier";
+        QFont font;
+        font.setFamilies({ to_qstring(stored.face),
+            monospace ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"), chinese_family });
+        font.setPointSizeF(stored.points);
+        font.setWeight(static_cast<QFont::Weight>(stored.weight));
+        font.setStyleHint(monospace ? QFont::TypeWriter : QFont::SansSerif);
         return font;
     }
 
@@ -203,7 +225,7 @@ namespace {
             return button;
         }
         case ControlKind::frame:
-            return new QGroupBox(parent);
+            return new PlainFrame(parent);
         case ControlKind::line:
             return create_line(layout, parent);
         }
@@ -255,7 +277,8 @@ namespace {
     // The Chinese glyphs come from fontconfig's fallback at the same size.
     QFont window_font()
     {
-        QFont font(QStringLiteral("DejaVu Sans Condensed"));
+        QFont font;
+        font.setFamilies({ QStringLiteral("DejaVu Sans Condensed"), chinese_family });
         font.setPixelSize(9);
         font.setStyleHint(QFont::SansSerif);
         return font;

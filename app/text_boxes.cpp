@@ -3,9 +3,13 @@
 #include "app/key_codes.h"
 #include "app/qt_text.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTextCursor>
 
@@ -70,8 +74,45 @@ std::size_t SingleLineBox::caret() const
 
 void SingleLineBox::keyPressEvent(QKeyEvent* event)
 {
+    if (event->matches(QKeySequence::Paste)) {
+        event->accept();
+        paste_from(QClipboard::Clipboard);
+        return;
+    }
     if (!hand_over_key(*event, listener_))
         QLineEdit::keyPressEvent(event);
+}
+
+// Qt's line edit records an undo step for every pasted character and lays the whole text out: a megabyte
+// takes it half a second. A paste that large goes to the listener first, so that a capped octet never
+// reaches the widget at full length; it is not undoable. The clipboard is read once either way.
+void SingleLineBox::paste_from(QClipboard::Mode mode)
+{
+    constexpr qsizetype large = 1 << 16;
+    if (isReadOnly())
+        return;
+    const QString pasted = QGuiApplication::clipboard()->text(mode);
+    if (pasted.size() < large) {
+        if (!pasted.isEmpty() || hasSelectedText())
+            insert(pasted);
+        return;
+    }
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int length = hasSelectedText() ? static_cast<int>(selectedText().size()) : 0;
+    QString edited = text();
+    edited.replace(start, length, pasted);
+    listener_.large_paste(id_, edited, character_position(edited, start + static_cast<int>(pasted.size())));
+}
+
+void SingleLineBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (QAction* paste_action = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        disconnect(paste_action, &QAction::triggered, nullptr, nullptr);
+        connect(paste_action, &QAction::triggered, this, [this] { paste_from(QClipboard::Clipboard); });
+    }
+    menu->popup(event->globalPos());
 }
 
 void SingleLineBox::inputMethodEvent(QInputMethodEvent* event)
@@ -106,6 +147,13 @@ void SingleLineBox::mousePressEvent(QMouseEvent* event)
 
 void SingleLineBox::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        // The press has put the caret under the mouse; the selection's text goes in there.
+        event->accept();
+        deselect();
+        paste_from(QClipboard::Selection);
+        return;
+    }
     QLineEdit::mouseReleaseEvent(event);
     if (focus_click_.released(event->button()) && !hasSelectedText())
         listener_.focus_click_ended(id_);

@@ -7,6 +7,7 @@
 
 #include "window/layout.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -24,6 +25,9 @@ public:
     virtual void keys_typed(std::span<const std::int32_t> codes) = 0;
     // The user changed the text: typing, deleting, pasting, cutting, dropping, undoing.
     virtual void text_edited(ControlId box) = 0;
+    // A large paste, not yet shown: the box's text would become `text` with the caret at `caret`
+    // (characters). The listener decides what the box shows.
+    virtual void large_paste(ControlId box, const QString& text, std::size_t caret) = 0;
     virtual void focus_gained(ControlId box, Qt::FocusReason reason) = 0;
     // A left click that gave the box the focus ended without selecting anything. Qt has put the caret
     // where the user clicked; a click into a box that had the focus already is the widget's alone.
@@ -85,8 +89,11 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void paste_from(QClipboard::Mode mode);
+
     ControlId id_;
     TextBoxListener& listener_;
     FocusClick focus_click_;

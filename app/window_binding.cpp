@@ -191,6 +191,14 @@ void WindowBinding::focus_gained(ControlId box, Qt::FocusReason reason)
 }
 
 // Qt's press and release have moved the caret; a selection that the box's focus handler chose wins.
+// The model takes the text first and the box shows what it makes of it, so that a megabyte capped to 255
+// is never laid out. The caret then follows the model: after the paste, or at the end of a capped text.
+void WindowBinding::large_paste(ControlId box, const QString& text, std::size_t caret)
+{
+    model_.edit_text(box, to_utf8(text), caret); // its write shows the result on the box
+    selection_set(box);
+}
+
 void WindowBinding::focus_click_ended(ControlId box)
 {
     if (std::exchange(focus_handler_selected_, false))

@@ -43,6 +43,7 @@ protected:
 private:
     void keys_typed(std::span<const std::int32_t> codes) override;
     void text_edited(ControlId box) override;
+    void large_paste(ControlId box, const QString& text, std::size_t caret) override;
     void focus_gained(ControlId box, Qt::FocusReason reason) override;
     void focus_click_ended(ControlId box) override;
 

@@ -71,6 +71,8 @@ void WindowBinding::connect_user_input()
 
 void WindowBinding::cell_written(ControlId id)
 {
+    if (id == pasting_into_)
+        return;
     QWidget* widget = widgets_[slot(id)];
     switch (kind_of(id)) {
     case ControlKind::label: {
@@ -195,7 +197,11 @@ void WindowBinding::focus_gained(ControlId box, Qt::FocusReason reason)
 // is never laid out. The caret then follows the model: after the paste, or at the end of a capped text.
 void WindowBinding::large_paste(ControlId box, const QString& text, std::size_t caret)
 {
-    model_.edit_text(box, to_utf8(text), caret); // its write shows the result on the box
+    // The box shows the model's last word only: the pasted text itself may be capped inside the edit.
+    pasting_into_ = box;
+    model_.edit_text(box, to_utf8(text), caret);
+    pasting_into_.reset();
+    cell_written(box);
     selection_set(box);
 }
 

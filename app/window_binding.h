@@ -53,6 +53,7 @@ private:
     QWidget window_;
     std::array<QWidget*, control_count> widgets_ {};
     std::array<TextBox*, control_count> text_boxes_ {};
+    std::optional<ControlId> pasting_into_;
     // The box whose focus event the model is handling after a click, and whether its handler chose a
     // selection there, which the end of the click puts back over Qt's caret.
     std::optional<ControlId> clicked_box_;

@@ -5,6 +5,7 @@
 // model's own handling of these texts is tested in tests/unit.
 #include "address/utf8.h"
 #include "app/window_binding.h"
+#include "tests/qt/shown_text.h"
 #include "window/text_editing.h"
 #include "window/window_model.h"
 
@@ -52,20 +53,7 @@ struct Window {
     QLineEdit* box(ControlId id) const { return qobject_cast<QLineEdit*>(binding.widget(id)); }
 };
 
-QString shown_text(QWidget* widget)
-{
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->text();
-    if (auto* box = qobject_cast<QLineEdit*>(widget))
-        return box->text();
-    if (auto* box = qobject_cast<QPlainTextEdit*>(widget))
-        return box->toPlainText();
-    if (auto* button = qobject_cast<QPushButton*>(widget))
-        return button->text();
-    if (auto* bar = qobject_cast<QScrollBar*>(widget))
-        return QString::number(bar->value());
-    return {};
-}
+using kestrin::testing::shown_text;
 
 QString cell_text(const WindowModel& model, ControlId id)
 {

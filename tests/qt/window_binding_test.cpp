@@ -2,6 +2,7 @@
 // model holds and that the user's input reaches the model as the model's events. The arithmetic itself is
 // tested in tests/unit; here it only shows that the input went through.
 #include "app/window_binding.h"
+#include "tests/qt/shown_text.h"
 #include "window/window_model.h"
 
 #include <QAccessible>
@@ -57,18 +58,7 @@ bool activate(Window& window)
     return QTest::qWaitForWindowActive(&window.binding.window());
 }
 
-QString shown_text(QWidget* widget)
-{
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->text();
-    if (auto* box = qobject_cast<QLineEdit*>(widget))
-        return box->text();
-    if (auto* box = qobject_cast<QPlainTextEdit*>(widget))
-        return box->toPlainText();
-    if (auto* button = qobject_cast<QPushButton*>(widget))
-        return button->text();
-    return {};
-}
+using kestrin::testing::shown_text;
 
 // Every widget against its cell, and the focus against the model's: the names of those that differ.
 QString differences_from_model(const Window& window)

@@ -5,7 +5,7 @@
 // model's own handling of these texts is tested in tests/unit.
 #include "address/utf8.h"
 #include "app/window_binding.h"
-#include "tests/qt/shown_text.h"
+#include "tests/qt/window_fixture.h"
 #include "window/text_editing.h"
 #include "window/window_model.h"
 
@@ -25,11 +25,6 @@ using namespace kestrin;
 
 namespace {
 
-QString qstring(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The first characters of a text, for messages about texts of a megabyte.
 QString excerpt(const QString& text)
 {
@@ -39,25 +34,12 @@ QString excerpt(const QString& text)
 constexpr std::string_view typed_address = "10.20.30.40";
 constexpr int chosen_mask_length = 26;
 
-struct Window {
-    WindowModel model;
-    WindowBinding binding { model };
-
-    Window()
-    {
-        model.start();
-        binding.show();
-    }
-
-    QWidget* widget(ControlId id) const { return binding.widget(id); }
-    QLineEdit* box(ControlId id) const { return qobject_cast<QLineEdit*>(binding.widget(id)); }
-};
-
 using kestrin::testing::shown_text;
+using kestrin::testing::Window;
 
 QString cell_text(const WindowModel& model, ControlId id)
 {
-    return kind_of(id) == ControlKind::scroll_bar ? QString::number(model.scroll_value()) : qstring(model.text(id));
+    return kind_of(id) == ControlKind::scroll_bar ? QString::number(model.scroll_value()) : to_qstring(model.text(id));
 }
 
 // The first control where the widget differs from the window's model, or the window's model from the
@@ -67,7 +49,7 @@ QString first_difference(const Window& window, const WindowModel& reference)
     for (const ControlLayout& layout : control_layouts) {
         if (layout.kind == ControlKind::frame || layout.kind == ControlKind::line)
             continue;
-        const QString name = qstring(display_name(layout.id));
+        const QString name = to_qstring(display_name(layout.id));
         const QString shown = shown_text(window.widget(layout.id));
         const QString held = cell_text(window.model, layout.id);
         const QString expected = cell_text(reference, layout.id);

@@ -2,7 +2,7 @@
 // model holds and that the user's input reaches the model as the model's events. The arithmetic itself is
 // tested in tests/unit; here it only shows that the input went through.
 #include "app/window_binding.h"
-#include "tests/qt/shown_text.h"
+#include "tests/qt/window_fixture.h"
 #include "window/window_model.h"
 
 #include <QAccessible>
@@ -29,28 +29,7 @@ using namespace kestrin;
 
 namespace {
 
-QString qstring(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// A fresh model and its window, started and shown as the program does it.
-struct Window {
-    WindowModel model;
-    WindowBinding binding { model };
-
-    Window()
-    {
-        model.start();
-        binding.show();
-    }
-
-    template<class Widget> Widget* widget(ControlId id) const { return qobject_cast<Widget*>(binding.widget(id)); }
-    QLineEdit* box(ControlId id) const { return widget<QLineEdit>(id); }
-    QScrollBar* scroll_bar() const { return widget<QScrollBar>(ControlId::scr_mask_bits); }
-    QPlainTextEdit* hosts() const { return widget<QPlainTextEdit>(ControlId::txt_hosts); }
-    QString text(ControlId id) const { return qstring(model.text(id)); }
-};
+using kestrin::testing::Window;
 
 bool activate(Window& window)
 {
@@ -66,7 +45,7 @@ QString differences_from_model(const Window& window)
     QStringList differences;
     for (const ControlLayout& layout : control_layouts) {
         QWidget* widget = window.binding.widget(layout.id);
-        const QString name = qstring(display_name(layout.id));
+        const QString name = to_qstring(display_name(layout.id));
         if (layout.kind == ControlKind::scroll_bar) {
             if (window.scroll_bar()->value() != window.model.scroll_value())
                 differences << QStringLiteral("%1: %2, model %3")
@@ -271,7 +250,7 @@ void WindowBindingTest::window_is_a_fixed_dialog_with_caption_and_icon()
     Window window;
     QWidget& frame = window.binding.window();
 
-    QCOMPARE(frame.windowTitle(), qstring(window_layout.caption));
+    QCOMPARE(frame.windowTitle(), to_qstring(window_layout.caption));
     QCOMPARE(frame.size(), QSize(521, 413));
     QCOMPARE(frame.minimumSize(), frame.maximumSize());
     const Qt::WindowFlags flags = frame.windowFlags();
@@ -286,12 +265,12 @@ void WindowBindingTest::controls_stand_where_the_layout_puts_them()
 {
     Window window;
     for (const ControlLayout& layout : control_layouts) {
-        const QByteArray name = qstring(display_name(layout.id)).toUtf8();
+        const QByteArray name = to_qstring(display_name(layout.id)).toUtf8();
         QWidget* widget = window.binding.widget(layout.id);
         QVERIFY2(widget != nullptr, name);
         QWidget* container = layout.container ? window.binding.widget(*layout.container) : &window.binding.window();
         QVERIFY2(widget->parentWidget() == container, name);
-        QCOMPARE(widget->objectName(), qstring(display_name(layout.id)));
+        QCOMPARE(widget->objectName(), to_qstring(display_name(layout.id)));
 
         if (layout.kind == ControlKind::line) {
             const QRect ends(QPoint(layout.left, layout.top) / twips_per_pixel,
@@ -748,20 +727,20 @@ void WindowBindingTest::every_control_has_its_accessible_texts()
     type(QStringLiteral("10"));
 
     for (const ControlLayout& layout : control_layouts) {
-        const QByteArray name = qstring(display_name(layout.id)).toUtf8();
+        const QByteArray name = to_qstring(display_name(layout.id)).toUtf8();
         QAccessibleInterface* control = accessible(window.binding.widget(layout.id));
         QVERIFY2(control != nullptr, name);
         switch (layout.kind) {
         case ControlKind::label:
             QVERIFY2(control->text(QAccessible::Name) == window.text(layout.id), name);
-            QVERIFY2(control->text(QAccessible::Description) == qstring(layout.accessible_description), name);
+            QVERIFY2(control->text(QAccessible::Description) == to_qstring(layout.accessible_description), name);
             break;
         case ControlKind::text_box:
-            QVERIFY2(control->text(QAccessible::Name) == qstring(layout.accessible_name), name);
+            QVERIFY2(control->text(QAccessible::Name) == to_qstring(layout.accessible_name), name);
             QVERIFY2(control->text(QAccessible::Value) == window.text(layout.id), name);
             break;
         case ControlKind::scroll_bar:
-            QVERIFY2(control->text(QAccessible::Name) == qstring(layout.accessible_name), name);
+            QVERIFY2(control->text(QAccessible::Name) == to_qstring(layout.accessible_name), name);
             QVERIFY2(control->valueInterface()->currentValue().toInt() == window.model.scroll_value(), name);
             break;
         case ControlKind::push_button:

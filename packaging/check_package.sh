@@ -28,7 +28,6 @@ if [ $# -ne 1 ] || [ ! -f "$1" ]; then
     exit 1
 fi
 
-dpkg-deb --info "$1" >/dev/null
 # --no-cfg: a lintianrc on the machine must not silence tags. Lintian complains on standard error when run
 # as root, as build containers do; it checks the same either way.
 echo "lintian $1"

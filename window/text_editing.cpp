@@ -1,6 +1,7 @@
 #include "window/text_editing.h"
 
 #include "address/utf8.h"
+#include "window/whole_address.h"
 
 #include <algorithm>
 #include <string>
@@ -62,6 +63,13 @@ void paste(WindowModel& model, std::string_view text)
     const auto box = focused_text_box(model);
     if (!box)
         return;
+    // A whole address fills the four boxes and the mask, whichever octet box it was pasted into.
+    if (sub_address_index(*box)) {
+        if (const auto address = read_whole_address(text)) {
+            enter_whole_address(model, *box, *address);
+            return;
+        }
+    }
     const TextSelection selection = model.selection(*box);
     replace_characters(model, *box, selection.start, selection.length, utf8::sanitized(text));
 }

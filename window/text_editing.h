@@ -20,7 +20,8 @@ enum class TabDirection {
 // character before the caret, and any other control code changes nothing.
 void press_key(WindowModel& model, std::int32_t key_code);
 
-// The text replaces the focused text box's selection: no key press, at most one change event.
+// The text replaces the focused text box's selection: no key press, at most one change event. A whole
+// address pasted into an octet box instead fills all four boxes and the scroll bar (whole_address.h).
 void paste(WindowModel& model, std::string_view text);
 
 // A click into a text box puts the caret at the end of its text and gives it the focus, with its focus

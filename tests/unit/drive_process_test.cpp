@@ -82,3 +82,25 @@ TEST(DriveProcess, WritesNulAndOtherControlCharactersAsValidJson)
     ASSERT_EQ(run.dumps.size(), 1u);
     EXPECT_EQ(run.dumps[0]["sub_address(0)"], std::string("1\0\x01\"\\", 5));
 }
+
+TEST(DriveProcess, APastedWholeAddressShowsWhatTypingItAndMovingTheBarShows)
+{
+    // The click back into the first box gives the typed run the paste's focus, but its focus event selects
+    // the octet, where the paste leaves the caret at the end; and typing recalculates once a key.
+    const DriveRun pasted = drive("paste 192.168.1.77/26\ndump\n");
+    const DriveRun typed = drive("type 192.168.1.77\nscroll 26\nfocus sub_address(0)\ndump\n");
+    ASSERT_EQ(pasted.dumps.size(), 1u);
+    ASSERT_EQ(typed.dumps.size(), 1u);
+    nlohmann::json pasted_state = pasted.dumps[0];
+    nlohmann::json typed_state = typed.dumps[0];
+    EXPECT_LT(pasted_state["recalculations"], typed_state["recalculations"]);
+    EXPECT_EQ(pasted_state["selection"], nlohmann::json::array({ 3, 0 }));
+    EXPECT_EQ(typed_state["selection"], nlohmann::json::array({ 0, 3 }));
+    for (const char* differing : { "recalculations", "selection" }) {
+        pasted_state.erase(differing);
+        typed_state.erase(differing);
+    }
+    EXPECT_EQ(pasted_state, typed_state);
+    EXPECT_EQ(pasted_state["sub_address(3)"], "77");
+    EXPECT_EQ(pasted_state["scr_mask_bits"], 26);
+}

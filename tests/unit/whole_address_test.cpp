@@ -1,0 +1,265 @@
+// A whole address pasted into an octet box: which texts count as one, and what the window does with it.
+#include "window/whole_address.h"
+
+#include "window_fixture.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace kestrin;
+using namespace kestrin::testing;
+
+namespace {
+
+struct ReadCase {
+    std::string text;
+    std::optional<WholeAddress> expected;
+};
+
+WholeAddress address(
+    std::string a, std::string b, std::string c, std::string d, std::optional<std::int16_t> mask_length = std::nullopt)
+{
+    return WholeAddress { { std::move(a), std::move(b), std::move(c), std::move(d) }, mask_length };
+}
+
+// The window a user gets by typing each octet into its box and then moving the scroll bar.
+void type_address(WindowModel& model, const WholeAddress& whole)
+{
+    for (int i = 0; i < 4; ++i) {
+        click_into(model, sub_address(i));
+        type(model, whole.octets[static_cast<std::size_t>(i)]);
+    }
+    if (whole.mask_length)
+        drag_scroll_bar(model, *whole.mask_length);
+}
+
+}
+
+TEST(ReadWholeAddress, AcceptsTheThreeFormsAndNothingElse)
+{
+    const std::vector<ReadCase> cases = {
+        { "192.168.1.77", address("192", "168", "1", "77") },
+        { " \t192.168.1.77\r\n ", address("192", "168", "1", "77") },
+        { "001.02.000.7", address("001", "02", "000", "7") },
+        { "0.0.0.0", address("0", "0", "0", "0") },
+        { "255.255.255.255", address("255", "255", "255", "255") },
+        { "10.1.2.3/1", address("10", "1", "2", "3", 1) },
+        { "10.1.2.3/32", address("10", "1", "2", "3", 32) },
+        { " 10.1.2.3/08 ", address("10", "1", "2", "3", 8) },
+        { "10.1.2.3 128.0.0.0", address("10", "1", "2", "3", 1) },
+        { "10.1.2.3\t255.0.0.0", address("10", "1", "2", "3", 8) },
+        { "10.1.2.3 \t  255.255.255.254 ", address("10", "1", "2", "3", 31) },
+        { "10.1.2.3 255.255.255.255", address("10", "1", "2", "3", 32) },
+        { "10.1.2.3 255.255.255.192", address("10", "1", "2", "3", 26) },
+        { "10.1.2.3 255.255.255.000", address("10", "1", "2", "3", 24) },
+
+        { "", std::nullopt },
+        { "   ", std::nullopt },
+        { "1.5", std::nullopt },
+        { "1.2.3", std::nullopt },
+        { "1.2.3.", std::nullopt },
+        { "1.2.3.4.", std::nullopt },
+        { "1.2.3.4.5", std::nullopt },
+        { "300.1.1.1", std::nullopt },
+        { "1.2.3.256", std::nullopt },
+        { "0001.2.3.4", std::nullopt },
+        { "1..3.4", std::nullopt },
+        { "1. 2.3.4", std::nullopt },
+        { "+1.2.3.4", std::nullopt },
+        { "-1.2.3.4", std::nullopt },
+        { "1.2.3.4x", std::nullopt },
+        { "\xEF\xBC\x91.2.3.4", std::nullopt }, // a full-width digit one
+        { "1.2.3.4/", std::nullopt },
+        { "1.2.3.4/0", std::nullopt },
+        { "1.2.3.4/33", std::nullopt },
+        { "1.2.3.4/032", std::nullopt },
+        { "1.2.3.4/-8", std::nullopt },
+        { "1.2.3.4 /24", std::nullopt },
+        { "1.2.3.4/ 24", std::nullopt },
+        { "1.2.3.4/24 255.255.255.0", std::nullopt },
+        { "1.2.3.4255.255.255.0", std::nullopt },
+        { "1.2.3.4 255.0.255.0", std::nullopt },
+        { "1.2.3.4 0.0.0.0", std::nullopt },
+        { "1.2.3.4 255.255.255.256", std::nullopt },
+        { "1.2.3.4 255.255.255", std::nullopt },
+        { "1.2.3.4 255.255.255.0 1", std::nullopt },
+        { "1.2.3.4\n255.255.255.0", std::nullopt },
+        { "1.2.3.4 ", address("1", "2", "3", "4") },
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        EXPECT_EQ(read_whole_address(c.text), c.expected);
+    }
+}
+
+TEST(ReadWholeAddress, RejectsHugeTextsInOnePass)
+{
+    const std::string megabyte(std::size_t { 1 } << 20, '9');
+    EXPECT_EQ(read_whole_address(megabyte), std::nullopt);
+    EXPECT_EQ(read_whole_address("1.2.3." + megabyte), std::nullopt);
+    EXPECT_EQ(read_whole_address("1.2.3.4/" + megabyte), std::nullopt);
+    EXPECT_EQ(read_whole_address("1.2.3.4" + std::string(std::size_t { 1 } << 20, ' ') + "x"), std::nullopt);
+    EXPECT_EQ(read_whole_address("1.2.3.4" + std::string(std::size_t { 1 } << 20, '\t') + "255.0.0.0"),
+        address("1", "2", "3", "4", 8));
+    EXPECT_EQ(read_whole_address(std::string(std::size_t { 1 } << 20, ' ') + "1.2.3.4"), address("1", "2", "3", "4"));
+}
+
+// Each form, pasted into each box of a started window, leaves the window exactly as typing the octets and
+// moving the scroll bar would, with the focus and a caret at the end of the box pasted into.
+TEST(PasteWholeAddress, ShowsWhatTypingTheOctetsAndMovingTheBarShows)
+{
+    const std::vector<std::string> texts = {
+        "192.168.1.77",
+        "  192.168.1.77/26\t",
+        "010.001.000.007",
+        "0.0.0.0",
+        "255.255.255.255",
+        "172.16.5.9/1",
+        "10.1.2.3/32",
+        "127.0.0.1 128.0.0.0",
+        "200.1.2.3\t255.0.0.0",
+        "130.1.2.3 \t255.255.255.254",
+        "1.2.3.4 255.255.255.255",
+        "192.168.1.77/24",
+    };
+    for (const std::string& text : texts) {
+        const WholeAddress whole = read_whole_address(text).value();
+        for (int box = 0; box < 4; ++box) {
+            SCOPED_TRACE(text + " into box " + std::to_string(box));
+            WindowModel pasted;
+            pasted.start();
+            click_into(pasted, sub_address(box));
+            paste(pasted, text);
+
+            WindowModel typed;
+            typed.start();
+            type_address(typed, whole);
+
+            EXPECT_EQ(snapshot(pasted), snapshot(typed));
+            EXPECT_EQ(pasted.focus(), sub_address(box));
+            const std::size_t end = whole.octets[static_cast<std::size_t>(box)].size();
+            EXPECT_EQ(pasted.selection(sub_address(box)), (TextSelection { end, 0 }));
+        }
+    }
+}
+
+// Records each box's change event (the one write of its host bits) and each recalculation with the scroll
+// value it saw, in order.
+class EventRecorder : public WindowObserver {
+public:
+    explicit EventRecorder(const WindowModel& model)
+        : model_(model)
+    {
+    }
+    void cell_written(ControlId id) override
+    {
+        for (int i = 0; i < 4; ++i) {
+            if (id == sub_host_bin(i))
+                events.push_back("box " + std::to_string(i));
+        }
+        if (id == ControlId::lbl_mask_bits)
+            events.push_back("recalculation " + std::to_string(model_.scroll_value()));
+    }
+    std::vector<std::string> events;
+
+private:
+    const WindowModel& model_;
+};
+
+TEST(PasteWholeAddress, EditsTheBoxesInOrderThenMovesTheBarOnce)
+{
+    WindowModel model;
+    model.start();
+    EventRecorder recorder(model);
+    model.set_observer(&recorder);
+    click_into(model, sub_address(2));
+    paste(model, "192.168.1.77/26");
+    // Box 0 changes the class, which sets the bar to 24 before the box's own recalculation.
+    const std::vector<std::string> expected = {
+        "box 0",
+        "recalculation 24",
+        "recalculation 24",
+        "box 1",
+        "recalculation 24",
+        "box 2",
+        "recalculation 24",
+        "box 3",
+        "recalculation 24",
+        "recalculation 26",
+    };
+    EXPECT_EQ(recorder.events, expected);
+    EXPECT_EQ(model.text(sub_address(2)), "1");
+    EXPECT_EQ(model.focus(), sub_address(2));
+    EXPECT_EQ(model.selection(sub_address(2)), (TextSelection { 1, 0 }));
+}
+
+TEST(PasteWholeAddress, RaisesNoEventForABoxOrABarThatKeepsItsValue)
+{
+    WindowModel model;
+    model.start();
+    paste(model, "10.20.30.40/8");
+    // Selected text in the box pasted into does not matter: the box takes its octet whole.
+    click_into(model, sub_address(1));
+    model.set_selection(sub_address(1), 0, 1);
+    EventRecorder recorder(model);
+    model.set_observer(&recorder);
+    paste(model, "10.21.30.41/8");
+    EXPECT_EQ(recorder.events, (std::vector<std::string> { "box 1", "recalculation 8", "box 3", "recalculation 8" }));
+    EXPECT_EQ(model.text(sub_address(1)), "21");
+    EXPECT_EQ(model.selection(sub_address(1)), (TextSelection { 2, 0 }));
+
+    recorder.events.clear();
+    paste(model, "10.21.30.41");
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_EQ(model.scroll_value(), 8);
+}
+
+// Texts that are almost an address keep the ordinary paste: the box takes the text as pasted (or 255).
+TEST(PasteWholeAddress, NearMissesKeepTheOrdinaryPaste)
+{
+    const std::vector<std::string> near_misses = {
+        "1.5",
+        "300.1.1.1",
+        "1.2.3",
+        "1.2.3.4/33",
+        "1.2.3.4/032",
+        "1.2.3.4/0",
+        "1.2.3.4 255.0.255.0",
+        "1.2.3.4 / 24",
+        "1. 2.3.4",
+        "192.168.1.77\n255.255.255.0",
+    };
+    for (const std::string& text : near_misses) {
+        SCOPED_TRACE(text);
+        WindowModel pasted;
+        pasted.start();
+        click_into(pasted, sub_address(0));
+        type(pasted, "77");
+        click_into(pasted, sub_address(1));
+        paste(pasted, text);
+
+        WindowModel edited;
+        edited.start();
+        click_into(edited, sub_address(0));
+        type(edited, "77");
+        click_into(edited, sub_address(1));
+        edited.edit_text(sub_address(1), text, utf8::character_count(text));
+
+        EXPECT_EQ(snapshot(pasted), snapshot(edited));
+        EXPECT_EQ(pasted.text(sub_address(0)), "77");
+        EXPECT_EQ(pasted.text(sub_address(2)), "");
+    }
+}
+
+TEST(PasteWholeAddress, AppliesOnlyToTheOctetBoxes)
+{
+    WindowModel model;
+    model.start();
+    click_into(model, ControlId::txt_hosts);
+    model.set_selection(ControlId::txt_hosts, 0, 1000);
+    paste(model, "192.168.1.77/26");
+    EXPECT_EQ(model.text(ControlId::txt_hosts), "192.168.1.77/26");
+    EXPECT_EQ(model.text(sub_address(0)), "");
+    EXPECT_EQ(model.scroll_value(), 16);
+}

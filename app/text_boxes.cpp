@@ -32,6 +32,20 @@ namespace {
         return true;
     }
 
+    // Later versions of Qt name the standard menu's actions; Qt 6.4 leaves them unnamed, so there the
+    // paste is known by its caption, in the line edit's own translation.
+    QAction* standard_paste_action(const QMenu& menu)
+    {
+        const QString caption = QLineEdit::tr("&Paste");
+        for (QAction* action : menu.actions()) {
+            if (action->objectName() == QLatin1String("edit-paste") || action->text().section(u'\t', 0, 0) == caption) {
+                action->setObjectName(QStringLiteral("edit-paste"));
+                return action;
+            }
+        }
+        return nullptr;
+    }
+
     // An input method's text in the making stays with the widget, which shows it underlined; what it
     // commits goes to the listener character by character, as if typed.
     void hand_over_commit(QInputMethodEvent& event, TextBoxListener& listener)
@@ -114,7 +128,7 @@ void SingleLineBox::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (QAction* paste_action = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+    if (QAction* paste_action = standard_paste_action(*menu)) {
         disconnect(paste_action, &QAction::triggered, nullptr, nullptr);
         connect(paste_action, &QAction::triggered, this, [this] { paste_from(QClipboard::Clipboard); });
     }

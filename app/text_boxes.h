@@ -1,8 +1,8 @@
 // The window's two kinds of text box as Qt widgets: single-line boxes and the multi-line txt_hosts. They
-// hand every key with a character code, every input-method commit, every gain of the focus and the end of
-// a click that brought it to a listener instead of acting on them alone, and carry out on their text what
-// the listener decides. Caret moves by the mouse or the arrow keys stay with the widget. They know nothing
-// of the model.
+// hand every key with a character code, every input-method commit, every paste or drop into a single-line
+// box, every gain of the focus and the end of a click that brought it to a listener instead of acting on
+// them alone, and carry out on their text what the listener decides. Caret moves by the mouse or the arrow
+// keys stay with the widget. They know nothing of the model.
 #pragma once
 
 #include "window/layout.h"
@@ -11,13 +11,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-class QMenu;
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <utility>
+
+class QMenu;
 
 namespace kestrin {
 

@@ -1,8 +1,8 @@
 // The one place where the window model meets Qt. Builds the window from the layout data, shows every
 // write of a cell on its widget at once, and turns the user's keys, clicks, pastes and focus changes into
 // the model's events, and answers the copy actions from the model's cells. Computes nothing and keeps no
-// copy of what the window shows: the model decides, the widgets show. A write of the model's is never reported back to
-// it as the user's edit.
+// copy of what the window shows: the model decides, the widgets show. A write of the model's is never
+// reported back to it as the user's edit.
 #pragma once
 
 #include "app/results_copy.h"

@@ -442,7 +442,7 @@ void AddressClipboardWindowTest::ctrl_shift_c_copies_all_results_wherever_the_fo
     const auto recalculations = window.model.recalculation_count();
 
     QGuiApplication::clipboard()->clear();
-    const KeyRecorder recorder(focused);
+    KeyRecorder recorder(focused);
     QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
 
     QCOMPARE(QGuiApplication::clipboard()->text(), all_results(window));

@@ -1,4 +1,6 @@
-// kestrin: the window and its event loop. Takes no options of its own; Qt reads its usual ones.
+// kestrin: the window and its event loop, or what the command line asks for instead (command_line.h).
+// Qt reads its usual options.
+#include "app/command_line.h"
 #include "app/window_binding.h"
 #include "window/window_model.h"
 
@@ -8,6 +10,10 @@
 
 int main(int argc, char* argv[])
 {
+    const kestrin::CommandLine command_line = kestrin::read_command_line(argc, argv);
+    if (const auto status = kestrin::run_without_window(command_line))
+        return *status;
+
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kestrin"));
     // The window speaks Chinese whatever the desktop's language, and so do Qt's own menus in it.
@@ -18,6 +24,7 @@ int main(int argc, char* argv[])
     kestrin::WindowModel model;
     kestrin::WindowBinding binding(model);
     model.start();
+    kestrin::enter_start_address(model, command_line);
     binding.show();
     return QApplication::exec();
 }

@@ -61,6 +61,9 @@ std::vector<HostilePaste> make_hostile_pastes()
         { "megabyte_after_172", "172" + std::string(megabyte, 'x') },
         { "megabyte_of_chinese", repeated("子", megabyte / 3) },
         { "megabyte_of_digits", std::string(megabyte, '1') },
+        { "address_then_megabyte_of_blanks", "192.168.1.77" + std::string(megabyte, ' ') + "x" },
+        { "whole_address_in_a_megabyte_of_blanks",
+            std::string(megabyte / 2, ' ') + "192.168.1.77/26" + std::string(megabyte / 2, '\t') },
     };
 }
 

@@ -5,11 +5,13 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTextCursor>
 
@@ -28,6 +30,20 @@ namespace {
         event.accept();
         listener.keys_typed(codes);
         return true;
+    }
+
+    // Later versions of Qt name the standard menu's actions; Qt 6.4 leaves them unnamed, so there the
+    // paste is known by its caption, in the line edit's own translation.
+    QAction* standard_paste_action(const QMenu& menu)
+    {
+        const QString caption = QLineEdit::tr("&Paste");
+        for (QAction* action : menu.actions()) {
+            if (action->objectName() == QLatin1String("edit-paste") || action->text().section(u'\t', 0, 0) == caption) {
+                action->setObjectName(QStringLiteral("edit-paste"));
+                return action;
+            }
+        }
+        return nullptr;
     }
 
     // An input method's text in the making stays with the widget, which shows it underlined; what it
@@ -85,13 +101,17 @@ void SingleLineBox::keyPressEvent(QKeyEvent* event)
 
 // Qt's line edit records an undo step for every pasted character and lays the whole text out: a megabyte
 // takes it half a second. A paste that large goes to the listener first, so that a capped octet never
-// reaches the widget at full length; it is not undoable. The clipboard is read once either way.
+// reaches the widget at full length; it is not undoable. The clipboard is read once either way, and the
+// listener sees every paste first, whatever its size: it may take the text whole instead (an address that
+// fills every octet box), and the box then inserts nothing.
 void SingleLineBox::paste_from(QClipboard::Mode mode)
 {
     constexpr qsizetype large = 1 << 16;
     if (isReadOnly())
         return;
     const QString pasted = QGuiApplication::clipboard()->text(mode);
+    if (listener_.paste_taken(id_, pasted))
+        return;
     if (pasted.size() < large) {
         if (!pasted.isEmpty() || hasSelectedText())
             insert(pasted);
@@ -108,11 +128,27 @@ void SingleLineBox::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (QAction* paste_action = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+    if (QAction* paste_action = standard_paste_action(*menu)) {
         disconnect(paste_action, &QAction::triggered, nullptr, nullptr);
         connect(paste_action, &QAction::triggered, this, [this] { paste_from(QClipboard::Clipboard); });
     }
     menu->popup(event->globalPos());
+}
+
+// A drop is a paste at the mouse. One that the listener takes is a copy, whatever the drag proposed, so
+// that a box the text was dragged from keeps its text.
+void SingleLineBox::dropEvent(QDropEvent* event)
+{
+    const QMimeData* data = event->mimeData();
+    if (isReadOnly() || !data->hasText() || !listener_.paste_taken(id_, data->text())) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Hides the caret that the drag showed where the text would have gone.
+    QDragLeaveEvent leave;
+    QLineEdit::dragLeaveEvent(&leave);
 }
 
 void SingleLineBox::inputMethodEvent(QInputMethodEvent* event)
@@ -254,6 +290,17 @@ void MultiLineBox::mouseReleaseEvent(QMouseEvent* event)
     QPlainTextEdit::mouseReleaseEvent(event);
     if (focus_click_.released(event->button()) && !textCursor().hasSelection())
         listener_.focus_click_ended(id_);
+}
+
+void MultiLineBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (menu_additions_) {
+        menu->addSeparator();
+        menu_additions_(*menu);
+    }
+    menu->popup(event->globalPos());
 }
 
 } // namespace kestrin

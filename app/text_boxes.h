@@ -1,8 +1,8 @@
 // The window's two kinds of text box as Qt widgets: single-line boxes and the multi-line txt_hosts. They
-// hand every key with a character code, every input-method commit, every gain of the focus and the end of
-// a click that brought it to a listener instead of acting on them alone, and carry out on their text what
-// the listener decides. Caret moves by the mouse or the arrow keys stay with the widget. They know nothing
-// of the model.
+// hand every key with a character code, every input-method commit, every paste or drop into a single-line
+// box, every gain of the focus and the end of a click that brought it to a listener instead of acting on
+// them alone, and carry out on their text what the listener decides. Caret moves by the mouse or the arrow
+// keys stay with the widget. They know nothing of the model.
 #pragma once
 
 #include "window/layout.h"
@@ -13,8 +13,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <utility>
+
+class QMenu;
 
 namespace kestrin {
 
@@ -25,6 +28,9 @@ public:
     virtual void keys_typed(std::span<const std::int32_t> codes) = 0;
     // The user changed the text: typing, deleting, pasting, cutting, dropping, undoing.
     virtual void text_edited(ControlId box) = 0;
+    // Text pasted or dropped into a single-line box, before the box takes it: true when the listener has
+    // dealt with it itself, and the box then leaves its text alone.
+    virtual bool paste_taken(ControlId box, const QString& text) = 0;
     // A large paste, not yet shown: the box's text would become `text` with the caret at `caret`
     // (characters). The listener decides what the box shows.
     virtual void large_paste(ControlId box, const QString& text, std::size_t caret) = 0;
@@ -90,6 +96,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void paste_from(QClipboard::Mode mode);
@@ -111,6 +118,9 @@ public:
     void type_character(const QString& character) override { insertPlainText(character); }
     void erase_backward() override;
 
+    // Called with the standard context menu before it pops up, to add actions of the caller's.
+    void set_menu_additions(std::function<void(QMenu&)> add) { menu_additions_ = std::move(add); }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -118,12 +128,14 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     ControlId id_;
     TextBoxListener& listener_;
     FocusClick focus_click_;
     bool showing_model_text_ { false };
+    std::function<void(QMenu&)> menu_additions_;
 };
 
 } // namespace kestrin

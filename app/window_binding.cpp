@@ -4,13 +4,16 @@
 #include "app/qt_text.h"
 #include "app/taskbar_hint.h"
 #include "app/window_builder.h"
+#include "window/results_report.h"
 #include "window/text_editing.h"
+#include "window/whole_address.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -27,7 +30,7 @@ namespace {
 WindowBinding::WindowBinding(WindowModel& model)
     : model_(model)
 {
-    const WindowControls controls = build_window(window_, *this);
+    const WindowControls controls = build_window(window_, *this, *this);
     widgets_ = controls.widgets;
     text_boxes_ = controls.text_boxes;
 
@@ -55,6 +58,10 @@ void WindowBinding::show()
 void WindowBinding::connect_user_input()
 {
     window_.installEventFilter(this);
+    // A shortcut of the window's comes before the focused box sees the key, which so never reaches the
+    // model as a key press with a control code.
+    auto* copy_all = new QShortcut(copy_all_results_key(), &window_);
+    connect(copy_all, &QShortcut::activated, this, [this] { copy_all_results(*this); });
     for (const ControlLayout& layout : control_layouts) {
         QWidget* widget = widgets_[slot(layout.id)];
         if (layout.kind == ControlKind::scroll_bar) {
@@ -190,6 +197,30 @@ void WindowBinding::focus_gained(ControlId box, Qt::FocusReason reason)
         model_.set_focus(box);
         break;
     }
+}
+
+// A whole address pasted into an octet box fills all four boxes and the scroll bar instead of going into
+// the box. The boxes show their octets as the model's writes, which Qt's undo does not record: a paste
+// that edits four boxes at once cannot be undone in one of them.
+bool WindowBinding::paste_taken(ControlId box, const QString& text)
+{
+    if (!sub_address_index(box))
+        return false;
+    const auto address = read_whole_address(to_utf8(text));
+    if (!address)
+        return false;
+    enter_whole_address(model_, box, *address);
+    return true;
+}
+
+QString WindowBinding::all_results() const
+{
+    return to_qstring(results_text(model_));
+}
+
+QString WindowBinding::compact_text(ControlId label) const
+{
+    return to_qstring(compact_address(model_.text(label)));
 }
 
 // Qt's press and release have moved the caret; a selection that the box's focus handler chose wins.

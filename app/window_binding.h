@@ -1,9 +1,11 @@
 // The one place where the window model meets Qt. Builds the window from the layout data, shows every
 // write of a cell on its widget at once, and turns the user's keys, clicks, pastes and focus changes into
-// the model's events. Computes nothing and keeps no copy of what the window shows: the model decides,
-// the widgets show. A write of the model's is never reported back to it as the user's edit.
+// the model's events, and answers the copy actions from the model's cells. Computes nothing and keeps no
+// copy of what the window shows: the model decides, the widgets show. A write of the model's is never
+// reported back to it as the user's edit.
 #pragma once
 
+#include "app/results_copy.h"
 #include "app/text_boxes.h"
 #include "window/window_model.h"
 
@@ -15,7 +17,7 @@
 
 namespace kestrin {
 
-class WindowBinding final : public QObject, public WindowObserver, private TextBoxListener {
+class WindowBinding final : public QObject, public WindowObserver, private TextBoxListener, private ResultsSource {
 public:
     // Shows the model's cells as they stand, and every write from now on.
     explicit WindowBinding(WindowModel& model);
@@ -43,9 +45,13 @@ protected:
 private:
     void keys_typed(std::span<const std::int32_t> codes) override;
     void text_edited(ControlId box) override;
+    bool paste_taken(ControlId box, const QString& text) override;
     void large_paste(ControlId box, const QString& text, std::size_t caret) override;
     void focus_gained(ControlId box, Qt::FocusReason reason) override;
     void focus_click_ended(ControlId box) override;
+
+    [[nodiscard]] QString all_results() const override;
+    [[nodiscard]] QString compact_text(ControlId label) const override;
 
     void connect_user_input();
 

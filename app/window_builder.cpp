@@ -51,11 +51,14 @@ namespace {
     };
 
     // An output label: its text can be selected with the mouse and copied from its context menu, while the
-    // label never takes the focus. Qt's selectable labels copy only by Ctrl+C, which needs the focus.
+    // label never takes the focus. Qt's selectable labels copy only by Ctrl+C, which needs the focus. The
+    // menu also copies every result, and an address compactly.
     class OutputLabel final : public QLabel {
     public:
-        explicit OutputLabel(QWidget* parent)
+        OutputLabel(ControlId id, const ResultsSource& results, QWidget* parent)
             : QLabel(parent)
+            , id_(id)
+            , results_(results)
         {
         }
 
@@ -81,6 +84,7 @@ namespace {
                 [this] { QGuiApplication::clipboard()->setText(selectedText()); });
             copy->setObjectName(QStringLiteral("edit-copy"));
             copy->setEnabled(hasSelectedText());
+            add_results_actions(*menu, id_, results_);
             menu->addSeparator();
             QAction* select_all = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"), this,
                 [this] { setSelection(0, static_cast<int>(text().size())); });
@@ -102,6 +106,9 @@ namespace {
             // After the interaction flags, which would let a selectable label take the focus by a click.
             setFocusPolicy(Qt::NoFocus);
         }
+
+        ControlId id_;
+        const ResultsSource& results_;
     };
 
     // Qt's scroll bar takes Left for a step up and Right for a step down; here each arrow key moves the
@@ -157,13 +164,16 @@ namespace {
         return font;
     }
 
-    QWidget* create_text_box(const ControlLayout& layout, TextBoxListener& listener, QWidget* parent,
-        std::array<TextBox*, control_count>& text_boxes)
+    QWidget* create_text_box(const ControlLayout& layout, TextBoxListener& listener, const ResultsSource& results,
+        QWidget* parent, std::array<TextBox*, control_count>& text_boxes)
     {
         if (layout.multi_line) {
             auto* box = new MultiLineBox(layout.id, listener, parent);
             if (!layout.border)
                 box->setFrameShape(QFrame::NoFrame);
+            // txt_hosts holds two results, the ends of the host range.
+            box->set_menu_additions(
+                [&results, id = layout.id](QMenu& menu) { add_results_actions(menu, id, results); });
             text_boxes[slot(layout.id)] = box;
             return box;
         }
@@ -176,10 +186,10 @@ namespace {
         return box;
     }
 
-    QWidget* create_label(const ControlLayout& layout, QWidget* parent)
+    QWidget* create_label(const ControlLayout& layout, const ResultsSource& results, QWidget* parent)
     {
         const bool output = !layout.accessible_description.empty();
-        QLabel* label = output ? new OutputLabel(parent) : new QLabel(parent);
+        QLabel* label = output ? new OutputLabel(layout.id, results, parent) : new QLabel(parent);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         if (output)
@@ -209,14 +219,14 @@ namespace {
         return line;
     }
 
-    QWidget* create_control(const ControlLayout& layout, TextBoxListener& listener, QWidget* parent,
-        std::array<TextBox*, control_count>& text_boxes)
+    QWidget* create_control(const ControlLayout& layout, TextBoxListener& listener, const ResultsSource& results,
+        QWidget* parent, std::array<TextBox*, control_count>& text_boxes)
     {
         switch (layout.kind) {
         case ControlKind::label:
-            return create_label(layout, parent);
+            return create_label(layout, results, parent);
         case ControlKind::text_box:
-            return create_text_box(layout, listener, parent, text_boxes);
+            return create_text_box(layout, listener, results, parent, text_boxes);
         case ControlKind::scroll_bar:
             return create_scroll_bar(parent);
         case ControlKind::push_button: {
@@ -298,7 +308,7 @@ namespace {
 
 }
 
-WindowControls build_window(QWidget& window, TextBoxListener& listener)
+WindowControls build_window(QWidget& window, TextBoxListener& listener, const ResultsSource& results)
 {
     configure_window(window);
     WindowControls controls;
@@ -308,7 +318,7 @@ WindowControls build_window(QWidget& window, TextBoxListener& listener)
             return existing;
         const ControlLayout& layout = layout_of(id);
         QWidget* parent = layout.container ? self(self, *layout.container) : &window;
-        QWidget* widget = create_control(layout, listener, parent, controls.text_boxes);
+        QWidget* widget = create_control(layout, listener, results, parent, controls.text_boxes);
         apply_layout(layout, *widget);
         controls.widgets[slot(id)] = widget;
         return widget;

@@ -1,8 +1,10 @@
 // Creates the window's widgets from the layout data alone: each control's kind, container, place and size,
 // font, colours, border, focus policy, tab order and accessible texts, and the window's own size, frame,
-// caption and icon. Fills in no cell and connects nothing; the binding does both.
+// caption and icon, and the output labels' context menus. Fills in no cell and connects nothing to the
+// model; the binding does both.
 #pragma once
 
+#include "app/results_copy.h"
 #include "app/text_boxes.h"
 #include "window/layout.h"
 
@@ -17,8 +19,9 @@ struct WindowControls {
     std::array<TextBox*, control_count> text_boxes {}; // null for every control but a text box
 };
 
-// Builds the controls inside `window`, which owns them.
-[[nodiscard]] WindowControls build_window(QWidget& window, TextBoxListener& listener);
+// Builds the controls inside `window`, which owns them. The context menus of the output labels and of
+// txt_hosts copy results from `results`.
+[[nodiscard]] WindowControls build_window(QWidget& window, TextBoxListener& listener, const ResultsSource& results);
 
 // Twips to logical pixels; Qt scales these for screens that are not at 96 dots per inch.
 [[nodiscard]] constexpr int pixels(int twips)

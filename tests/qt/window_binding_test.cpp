@@ -31,47 +31,8 @@ namespace {
 
 using kestrin::testing::Window;
 
-bool activate(Window& window)
-{
-    QApplication::setActiveWindow(&window.binding.window());
-    return QTest::qWaitForWindowActive(&window.binding.window());
-}
-
+using kestrin::testing::activate;
 using kestrin::testing::shown_text;
-
-// Every widget against its cell, and the focus against the model's: the names of those that differ.
-QString differences_from_model(const Window& window)
-{
-    QStringList differences;
-    for (const ControlLayout& layout : control_layouts) {
-        QWidget* widget = window.binding.widget(layout.id);
-        const QString name = to_qstring(display_name(layout.id));
-        if (layout.kind == ControlKind::scroll_bar) {
-            if (window.scroll_bar()->value() != window.model.scroll_value())
-                differences << QStringLiteral("%1: %2, model %3")
-                                   .arg(name)
-                                   .arg(window.scroll_bar()->value())
-                                   .arg(window.model.scroll_value());
-        } else if (layout.kind != ControlKind::frame && layout.kind != ControlKind::line) {
-            if (shown_text(widget) != window.text(layout.id))
-                differences
-                    << QStringLiteral("%1: \"%2\", model \"%3\"").arg(name, shown_text(widget), window.text(layout.id));
-        }
-    }
-    const auto focus = window.model.focus();
-    QWidget* focused = focus ? window.binding.widget(*focus) : nullptr;
-    if (window.binding.window().isActiveWindow() && QApplication::focusWidget() != focused)
-        differences << QStringLiteral("focus: %1, model %2")
-                           .arg(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : "none",
-                               focused ? focused->objectName() : "none");
-    return differences.join(QStringLiteral("; "));
-}
-
-#define CHECK_MIRRORS_MODEL(window)                                                                                    \
-    do {                                                                                                               \
-        const QString differences = differences_from_model(window);                                                    \
-        QVERIFY2(differences.isEmpty(), qPrintable(differences));                                                      \
-    } while (false)
 
 // Key clicks go where the keyboard focus is, as a user's keys do.
 void type(const QString& keys)

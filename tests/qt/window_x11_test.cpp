@@ -1,9 +1,14 @@
 // The window on a real X server (run under xvfb-run): what it asks of the window manager, read back from
 // the server, and a screenshot of what it draws, kept in the build tree.
 #include "app/window_binding.h"
+#include "tests/qt/window_fixture.h"
+#include "window/results_report.h"
+#include "window/text_editing.h"
+#include "window/whole_address.h"
 #include "window/window_model.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +71,7 @@ class WindowX11Test : public QObject {
 
 private slots:
     void window_asks_for_a_fixed_size_a_close_box_and_no_taskbar_button();
+    void middle_click_pastes_a_whole_address_from_the_selection();
 };
 
 void WindowX11Test::window_asks_for_a_fixed_size_a_close_box_and_no_taskbar_button()
@@ -128,6 +134,36 @@ void WindowX11Test::window_asks_for_a_fixed_size_a_close_box_and_no_taskbar_butt
     };
     QTRY_VERIFY_WITH_TIMEOUT(painted(), 5000);
     QVERIFY(shot.save(QStringLiteral(KESTRIN_SCREENSHOT)));
+}
+
+// The offscreen platform has no selection; X11 has one, and a middle click pastes it. A whole address
+// fills the window, as a model that entered it without a window shows it.
+void WindowX11Test::middle_click_pastes_a_whole_address_from_the_selection()
+{
+    QVERIFY2(x_connection() != nullptr, "needs the xcb platform and an X server");
+    QVERIFY(QGuiApplication::clipboard()->supportsSelection());
+    // Without a window manager the window is never active; the focus is then the window's focus child.
+    testing::Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.binding.window()));
+    const std::string_view text = "172.16.5.9/20";
+    QGuiApplication::clipboard()->setText(to_qstring(text), QClipboard::Selection);
+
+    QLineEdit* box = window.box(sub_address(2));
+    QTest::mouseClick(box, Qt::MiddleButton, {}, box->rect().center());
+
+    WindowModel reference;
+    reference.start();
+    click_into(reference, sub_address(2));
+    enter_whole_address(reference, sub_address(2), *read_whole_address(text));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(window.model.text(sub_address(i)), reference.text(sub_address(i)));
+    QCOMPARE(window.model.scroll_value(), reference.scroll_value());
+    QCOMPARE(results_text(window.model), results_text(reference));
+    QVERIFY(window.model.focus() == sub_address(2));
+    QCOMPARE(window.binding.window().focusWidget(), box);
+    QCOMPARE(box->cursorPosition(), box->text().size());
+    QVERIFY(!box->hasSelectedText());
+    CHECK_MIRRORS_MODEL(window);
 }
 
 QTEST_MAIN(WindowX11Test)

@@ -165,9 +165,9 @@ namespace {
 
     // The font of every control that the layout gives none of its own. One CJK face for Latin and Chinese
     // alike, at the size of the classic dialog font: its Chinese stays clean where smaller sizes smear the
-    // strokes together, and its Latin is narrow enough for the banner, the labels and a whole address on a
-    // line of txt_hosts, whose two lines it also leaves room for (12 pixels would overrun both). Pixels, not
-    // points, because the layout is in pixels.
+    // strokes together, its Latin is narrow enough for the banner and the labels, and its lines are short
+    // enough for the two of txt_hosts, which 12 pixels would overrun. Pixels, not points, because the
+    // layout is in pixels.
     QFont window_font()
     {
         QFont font;

@@ -1,5 +1,6 @@
 #include "app/text_boxes.h"
 
+#include "app/hosts_accessible.h"
 #include "app/key_codes.h"
 #include "app/qt_text.h"
 
@@ -13,6 +14,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <limits>
@@ -54,6 +57,23 @@ namespace {
         listener.keys_typed(character_codes(event.commitString()));
     }
 
+    // Marks the no-break spaces that stand for blanks of the model's text.
+    constexpr int shown_blank = QTextFormat::UserProperty + 1;
+
+    // The blank before each octet of a dotted address (" 192. 168. 1. 65"): line breaks stay at the
+    // blanks around "到" between the two addresses, which no digit follows.
+    bool binds_an_octet(const QString& text, qsizetype position)
+    {
+        return text[position] == u' ' && position + 1 < text.size() && text[position + 1].isDigit();
+    }
+
+    // The format for text the user puts in: it must not inherit the mark of a neighbour.
+    QTextCharFormat users_format(QTextCharFormat format)
+    {
+        format.clearProperty(shown_blank);
+        return format;
+    }
+
 }
 
 SingleLineBox::SingleLineBox(ControlId id, TextBoxListener& listener, QWidget* parent)
@@ -68,8 +88,18 @@ SingleLineBox::SingleLineBox(ControlId id, TextBoxListener& listener, QWidget* p
 
 void SingleLineBox::show_text(const QString& shown)
 {
-    if (text() != shown)
-        setText(shown);
+    if (text() == shown)
+        return;
+    setText(shown);
+    show_start();
+}
+
+// Qt scrolls a line edit to keep the caret in view; a box without the focus shows its text from the start,
+// where a text too long for it (a paste) still begins.
+void SingleLineBox::show_start()
+{
+    if (!hasFocus())
+        setCursorPosition(0);
 }
 
 void SingleLineBox::select_characters(std::size_t start, std::size_t length)
@@ -173,6 +203,9 @@ void SingleLineBox::focusOutEvent(QFocusEvent* event)
 {
     focus_click_.focus_lost();
     QLineEdit::focusOutEvent(event);
+    // A menu or another window takes the focus for a moment only; the caret stays where the user left it.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        show_start();
 }
 
 void SingleLineBox::mousePressEvent(QMouseEvent* event)
@@ -204,6 +237,10 @@ MultiLineBox::MultiLineBox(ControlId id, TextBoxListener& listener, QWidget* par
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Qt keeps four pixels around the text, which leaves a whole address and the two lines of a host range
+    // no room inside the box's frame.
+    document()->setDocumentMargin(1);
+    install_hosts_accessible();
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!showing_model_text_)
             listener_.text_edited(id_);
@@ -212,9 +249,20 @@ MultiLineBox::MultiLineBox(ControlId id, TextBoxListener& listener, QWidget* par
 
 QString MultiLineBox::contents() const
 {
-    // The raw text, as the user typed it: toPlainText() would turn no-break spaces into blanks.
+    // The raw text, as the user typed it: toPlainText() would turn every no-break space into a blank.
     QString text = document()->toRawText();
     text.replace(QChar::ParagraphSeparator, u'\n');
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (!fragment.fragment().charFormat().hasProperty(shown_blank))
+                continue;
+            const int end = fragment.fragment().position() + fragment.fragment().length();
+            for (int position = fragment.fragment().position(); position < end; ++position) {
+                if (text[position] == QChar::Nbsp)
+                    text[position] = u' ';
+            }
+        }
+    }
     return text;
 }
 
@@ -223,9 +271,68 @@ void MultiLineBox::show_text(const QString& shown)
     if (contents() == shown)
         return;
     showing_model_text_ = true;
-    setPlainText(shown);
+    QString displayed = shown;
+    QList<qsizetype> bound;
+    for (qsizetype position = 0; position < shown.size(); ++position) {
+        if (binds_an_octet(shown, position)) {
+            displayed[position] = QChar::Nbsp;
+            bound.append(position);
+        }
+    }
+    setPlainText(displayed);
+    // Marking is no edit of the user's: it leaves nothing to undo.
+    document()->setUndoRedoEnabled(false);
+    QTextCharFormat mark;
+    mark.setProperty(shown_blank, true);
+    for (const qsizetype position : bound) {
+        QTextCursor cursor(document());
+        cursor.setPosition(static_cast<int>(position));
+        cursor.setPosition(static_cast<int>(position) + 1, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(mark);
+    }
+    document()->setUndoRedoEnabled(true);
     moveCursor(QTextCursor::End);
+    show_start();
     showing_model_text_ = false;
+}
+
+// As in a single-line box: without the focus, the first line shows, whatever the caret keeps in view.
+void MultiLineBox::show_start()
+{
+    if (!hasFocus())
+        verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
+void MultiLineBox::type_character(const QString& character)
+{
+    QTextCursor cursor = textCursor();
+    replace_range(cursor.selectionStart(), cursor.selectionEnd(), character);
+}
+
+void MultiLineBox::replace_range(int start, int end, const QString& text)
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.insertText(text, users_format(cursor.charFormat()));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+QMimeData* MultiLineBox::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    auto* data = new QMimeData;
+    data->setText(contents().mid(cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()));
+    return data;
+}
+
+void MultiLineBox::insertFromMimeData(const QMimeData* source)
+{
+    if (source == nullptr || !source->hasText() || isReadOnly())
+        return;
+    const QTextCursor cursor = textCursor();
+    replace_range(cursor.selectionStart(), cursor.selectionEnd(), source->text());
 }
 
 void MultiLineBox::select_characters(std::size_t start, std::size_t length)
@@ -277,6 +384,8 @@ void MultiLineBox::focusOutEvent(QFocusEvent* event)
 {
     focus_click_.focus_lost();
     QPlainTextEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        show_start();
 }
 
 void MultiLineBox::mousePressEvent(QMouseEvent* event)

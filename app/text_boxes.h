@@ -45,7 +45,8 @@ class TextBox {
 public:
     virtual ~TextBox() = default;
     [[nodiscard]] virtual QString contents() const = 0;
-    // A write by the model: shows the text with the caret at its end, and reports no edit.
+    // A write by the model: shows the text with the caret at its end, and reports no edit; a box without the
+    // focus shows the text from its start, with the caret there.
     virtual void show_text(const QString& text) = 0;
     virtual void select_characters(std::size_t start, std::size_t length) = 0;
     [[nodiscard]] virtual std::size_t caret() const = 0;
@@ -100,6 +101,7 @@ protected:
 
 private:
     void paste_from(QClipboard::Mode mode);
+    void show_start();
 
     ControlId id_;
     TextBoxListener& listener_;
@@ -107,6 +109,10 @@ private:
 };
 
 // Wraps at its width and has no scroll bars; Tab moves the focus on rather than going into the text.
+// A text written by the model keeps each dotted address whole on a line: the blank before each octet shows
+// as a no-break space, one character for one, so positions, selections and the caret are unchanged. Every
+// way out of the widget (contents(), a copy, a drag, the accessible text) gives those back as blanks; a
+// no-break space the user typed or pasted stays one.
 class MultiLineBox final : public QPlainTextEdit, public TextBox {
 public:
     MultiLineBox(ControlId id, TextBoxListener& listener, QWidget* parent);
@@ -115,13 +121,17 @@ public:
     void show_text(const QString& text) override;
     void select_characters(std::size_t start, std::size_t length) override;
     [[nodiscard]] std::size_t caret() const override;
-    void type_character(const QString& character) override { insertPlainText(character); }
+    void type_character(const QString& character) override;
     void erase_backward() override;
+    // Replaces the characters from `start` to `end` (UTF-16 positions) as the user's edit.
+    void replace_range(int start, int end, const QString& text);
 
     // Called with the standard context menu before it pops up, to add actions of the caller's.
     void set_menu_additions(std::function<void(QMenu&)> add) { menu_additions_ = std::move(add); }
 
 protected:
+    [[nodiscard]] QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -131,6 +141,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void show_start();
+
     ControlId id_;
     TextBoxListener& listener_;
     FocusClick focus_click_;

@@ -1,5 +1,6 @@
 #include "app/window_builder.h"
 
+#include "app/contrast.h"
 #include "app/qt_text.h"
 
 #include <QClipboard>
@@ -18,6 +19,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -156,11 +160,27 @@ namespace {
     {
         const bool monospace = stored.face == "Courier";
         QFont font;
+        // Tahoma is a narrow face: in its place the condensed DejaVu keeps the longest dotted address inside
+        // the width the layout gave it, which the regular cut overruns.
         font.setFamilies({ to_qstring(stored.face),
-            monospace ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"), chinese_family });
+            monospace ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans Condensed"), chinese_family });
         font.setPointSizeF(stored.points);
         font.setWeight(static_cast<QFont::Weight>(stored.weight));
         font.setStyleHint(monospace ? QFont::TypeWriter : QFont::SansSerif);
+        return font;
+    }
+
+    // The font of every control that the layout gives none of its own. One CJK face for Latin and Chinese
+    // alike, at the size of the classic dialog font: its Chinese stays clean where smaller sizes smear the
+    // strokes together, its Latin is narrow enough for the banner and the labels, and its lines are short
+    // enough for the two of txt_hosts, which 12 pixels would overrun. Pixels, not points, because the
+    // layout is in pixels.
+    QFont window_font()
+    {
+        QFont font;
+        font.setFamilies({ chinese_family, QStringLiteral("DejaVu Sans") });
+        font.setPixelSize(11);
+        font.setStyleHint(QFont::SansSerif);
         return font;
     }
 
@@ -169,6 +189,11 @@ namespace {
     {
         if (layout.multi_line) {
             auto* box = new MultiLineBox(layout.id, listener, parent);
+            // The window's font, drawn nine tenths as wide: the widest host range (" 255. 255. 255. 254 到"
+            // on the first line) then fits two lines of the box's width, which at full width it overruns.
+            QFont narrow = window_font();
+            narrow.setStretch(90);
+            box->setFont(narrow);
             if (!layout.border)
                 box->setFrameShape(QFrame::NoFrame);
             // txt_hosts holds two results, the ends of the host range.
@@ -250,14 +275,21 @@ namespace {
         if (layout.font)
             widget.setFont(font_for(*layout.font));
         if (layout.back_color) {
-            const QColor color(layout.back_color->red, layout.back_color->green, layout.back_color->blue);
+            // A fixed background fixes the colours drawn on it, or a dark desktop palette writes near-white
+            // text on yellow. The caret is drawn in the text colour; a selection is the two swapped.
+            const QColor background(layout.back_color->red, layout.back_color->green, layout.back_color->blue);
+            const QColor text = readable_text_on(background);
             QPalette palette = widget.palette();
             if (layout.kind == ControlKind::text_box) {
-                palette.setColor(QPalette::Base, color);
+                palette.setColor(QPalette::Base, background);
+                palette.setColor(QPalette::Text, text);
             } else {
-                palette.setColor(QPalette::Window, color);
+                palette.setColor(QPalette::Window, background);
+                palette.setColor(QPalette::WindowText, text);
                 widget.setAutoFillBackground(true);
             }
+            palette.setColor(QPalette::Highlight, text);
+            palette.setColor(QPalette::HighlightedText, background);
             widget.setPalette(palette);
         }
         const bool focusable = layout.kind == ControlKind::text_box || layout.kind == ControlKind::scroll_bar
@@ -281,17 +313,42 @@ namespace {
         return icon;
     }
 
-    // The font of every control that the layout gives none of its own. The layout was drawn for a small
-    // dialog font: at 9 pixels a condensed sans fits the banner and the contact address into the widths
-    // they were given, which a 12-pixel sans overruns. Pixels, not points, because the layout is in pixels.
-    // The Chinese glyphs come from fontconfig's fallback at the same size.
-    QFont window_font()
+    bool has_arrow_buttons(const QScrollBar& bar)
     {
-        QFont font;
-        font.setFamilies({ QStringLiteral("DejaVu Sans Condensed"), chinese_family });
-        font.setPixelSize(9);
-        font.setStyleHint(QFont::SansSerif);
-        return font;
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.orientation = bar.orientation();
+        option.minimum = bar.minimum();
+        option.maximum = bar.maximum();
+        const QRect arrow
+            = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, &bar);
+        return arrow.width() > 0 && arrow.height() > 0;
+    }
+
+    // Some desktop styles draw a line edit's text with wider margins, which scrolls the eight binary digits,
+    // or paint their own colours over the palette, or leave the scroll bar without its arrow buttons. The
+    // controls whose look the layout fixes are drawn by Fusion, which Qt carries built in, wherever the
+    // desktop's style is another; the rest of the window keeps the desktop's style.
+    void keep_fixed_looks(QWidget& window, const WindowControls& controls)
+    {
+        if (window.style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0)
+            return;
+        QStyle* fusion = nullptr;
+        const auto draw_with_fusion = [&](QWidget& widget) {
+            if (fusion == nullptr) {
+                fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+                // The window's last child, so destroyed after every widget that uses it.
+                fusion->setParent(&window);
+            }
+            widget.setStyle(fusion);
+        };
+        for (const ControlLayout& layout : control_layouts) {
+            QWidget& widget = *controls.widgets[slot(layout.id)];
+            if (layout.back_color)
+                draw_with_fusion(widget);
+            else if (layout.kind == ControlKind::scroll_bar && !has_arrow_buttons(static_cast<QScrollBar&>(widget)))
+                draw_with_fusion(widget);
+        }
     }
 
     void configure_window(QWidget& window)
@@ -325,6 +382,8 @@ WindowControls build_window(QWidget& window, TextBoxListener& listener, const Re
     };
     for (const ControlLayout& layout : control_layouts)
         create(create, layout.id);
+
+    keep_fixed_looks(window, controls);
 
     const auto order = focus_order();
     for (std::size_t i = 1; i < order.size(); ++i)

@@ -526,7 +526,8 @@ void WindowBindingTest::tab_and_shift_tab_visit_the_tab_stops_in_order()
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), window.hosts());
-    QCOMPARE(window.hosts()->textCursor().selectedText(), window.hosts()->toPlainText());
+    QCOMPARE(window.hosts()->textCursor().selectionStart(), 0);
+    QCOMPARE(window.hosts()->textCursor().selectionEnd(), window.hosts()->toPlainText().size());
 }
 
 void WindowBindingTest::click_into_an_octet_box_keeps_the_focus_handler_selection()

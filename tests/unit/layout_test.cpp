@@ -82,7 +82,7 @@ TEST(Layout, FixedTextsKeepTheirBlanks)
         { ControlId::Label8, "注释到:" },
         { ControlId::lbl_bonus, "0.0.0.0" },
         { ControlId::lbl_bonus2, "0.0.0.0" },
-        { ControlId::Label7, "kestrin@example.org" },
+        { ControlId::Label7, "k@example.org" },
         { ControlId::Label6, "请访问: https://kestrin.example.org       " },
         { ControlId::Label5,
             "Kestrin     -- 计算 IP 子网的免费工具 --    作者: Kestrin 项目组   1998 年 4 月      汉化: Kestrin 项目组 "

@@ -1,4 +1,5 @@
 // kestrin: the window and its event loop. Takes no options of its own; Qt reads its usual ones.
+#include "app/display_session.h"
 #include "app/window_binding.h"
 #include "window/window_model.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[])
 {
+    kestrin::choose_platform(argc, argv);
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kestrin"));
     // The window speaks Chinese whatever the desktop's language, and so do Qt's own menus in it.

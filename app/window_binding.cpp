@@ -1,6 +1,7 @@
 #include "app/window_binding.h"
 
 #include "address/utf8.h"
+#include "app/display_session.h"
 #include "app/qt_text.h"
 #include "app/taskbar_hint.h"
 #include "app/window_builder.h"
@@ -49,6 +50,7 @@ WindowBinding::~WindowBinding()
 void WindowBinding::show()
 {
     ask_to_skip_taskbar(window_);
+    keep_fixed_size(window_);
     window_.show();
 }
 

@@ -23,9 +23,8 @@ namespace {
     {
         for (const char* argument : arguments) {
             const std::string_view text = argument != nullptr ? std::string_view(argument) : std::string_view {};
-            // Qt takes the option with one dash or two, and also as -platform=NAME.
-            if (text == "-platform" || text == "--platform" || text.starts_with("-platform=")
-                || text.starts_with("--platform="))
+            // Qt takes the option with one dash or two, its value as the next argument.
+            if (text == "-platform" || text == "--platform")
                 return true;
         }
         return false;

@@ -1,6 +1,7 @@
 // Drives the real window through its widgets, as a user does, and checks that the widgets show what the
 // model holds and that the user's input reaches the model as the model's events. The arithmetic itself is
 // tested in tests/unit; here it only shows that the input went through.
+#include "app/display_session.h"
 #include "app/window_binding.h"
 #include "tests/qt/window_fixture.h"
 #include "window/window_model.h"
@@ -24,6 +25,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace kestrin;
 
@@ -231,6 +234,8 @@ private slots:
     void close_box_ends_the_program();
     void escape_ends_the_program_from_any_control_data();
     void escape_ends_the_program_from_any_control();
+    void session_platform_prefers_xwayland_and_yields_to_the_user_data();
+    void session_platform_prefers_xwayland_and_yields_to_the_user();
 };
 
 void WindowBindingTest::starts_with_the_results_shown_and_the_focus_in_the_first_octet_box()
@@ -887,6 +892,78 @@ void WindowBindingTest::escape_ends_the_program_from_any_control()
     QVERIFY(!window.binding.window().isVisible());
     QCOMPARE(window.model.recalculation_count(), recalculations);
     QCOMPARE(window.text(sub_address(0)), text);
+}
+
+void WindowBindingTest::session_platform_prefers_xwayland_and_yields_to_the_user_data()
+{
+    QTest::addColumn<QString>("qt_qpa_platform");
+    QTest::addColumn<QString>("wayland_display");
+    QTest::addColumn<QString>("x_display");
+    QTest::addColumn<QString>("session_type");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected"); // empty: Qt's own choice
+
+    QTest::newRow("X11 session") << ""
+                                 << ""
+                                 << ":0"
+                                 << "x11" << QStringList {} << "";
+    QTest::newRow("no display") << ""
+                                << ""
+                                << ""
+                                << "" << QStringList {} << "";
+    QTest::newRow("Wayland with XWayland") << ""
+                                           << "wayland-0"
+                                           << ":1"
+                                           << "wayland" << QStringList {} << "xcb;wayland";
+    QTest::newRow("Wayland without XWayland") << ""
+                                              << "wayland-0"
+                                              << ""
+                                              << "wayland" << QStringList {} << "wayland;xcb";
+    QTest::newRow("session type only") << ""
+                                       << ""
+                                       << ":1"
+                                       << "wayland" << QStringList {} << "xcb;wayland";
+    QTest::newRow("QT_QPA_PLATFORM") << "wayland"
+                                     << "wayland-0"
+                                     << ":1"
+                                     << "wayland" << QStringList {} << "";
+    QTest::newRow("-platform") << ""
+                               << "wayland-0"
+                               << ":1"
+                               << "" << QStringList { "-platform", "wayland" } << "";
+    QTest::newRow("--platform") << ""
+                                << "wayland-0"
+                                << ":1"
+                                << "" << QStringList { "--platform", "wayland" } << "";
+    QTest::newRow("other options") << ""
+                                   << "wayland-0"
+                                   << ":1"
+                                   << "" << QStringList { "-platformpluginpath", "/tmp", "wayland" } << "xcb;wayland";
+}
+
+void WindowBindingTest::session_platform_prefers_xwayland_and_yields_to_the_user()
+{
+    QFETCH(QString, qt_qpa_platform);
+    QFETCH(QString, wayland_display);
+    QFETCH(QString, x_display);
+    QFETCH(QString, session_type);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    const std::string platform = qt_qpa_platform.toStdString();
+    const std::string wayland = wayland_display.toStdString();
+    const std::string x = x_display.toStdString();
+    const std::string session = session_type.toStdString();
+    std::vector<std::string> argument_texts;
+    for (const QString& argument : arguments)
+        argument_texts.push_back(argument.toStdString());
+    std::vector<const char*> argument_pointers;
+    for (const std::string& argument : argument_texts)
+        argument_pointers.push_back(argument.c_str());
+
+    const auto chosen = platform_for_session(
+        { .qt_qpa_platform = platform, .wayland_display = wayland, .x_display = x, .session_type = session },
+        argument_pointers);
+    QCOMPARE(QString::fromStdString(chosen.value_or(std::string {})), expected);
 }
 
 QTEST_MAIN(WindowBindingTest)

@@ -156,6 +156,8 @@ bool WindowBinding::eventFilter(QObject* watched, QEvent* event)
             QCoreApplication::exit(0);
         return false;
     }
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusIn)
+        return false;
     const auto found = std::find(widgets_.begin(), widgets_.end(), watched);
     if (found == widgets_.end())
         return false;

@@ -31,6 +31,32 @@ bool back_at_fixed_size(QWidget& window)
     return QTest::qWaitFor(settled, 5000);
 }
 
+// Takes a screenshot of the whole session with weston-screenshooter and saves it where KESTRIN_SCREENSHOT
+// says, with `suffix` before its extension. Returns the reason when it cannot.
+QString save_screenshot(const QString& suffix)
+{
+    const QString shooter = QStandardPaths::findExecutable(QStringLiteral("weston-screenshooter"));
+    if (shooter.isEmpty())
+        return QStringLiteral("weston-screenshooter is not installed");
+    // The screenshooter writes wayland-screenshot-<time>.png into its working directory.
+    QTemporaryDir directory;
+    QProcess process;
+    process.setWorkingDirectory(directory.path());
+    process.start(shooter, {});
+    if (!process.waitForFinished(20000) || process.exitCode() != 0)
+        return QStringLiteral("weston-screenshooter failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
+    const QFileInfoList shots = QDir(directory.path()).entryInfoList({ QStringLiteral("*.png") }, QDir::Files);
+    if (shots.size() != 1 || QImage(shots.first().absoluteFilePath()).size() != QSize(1024, 768))
+        return QStringLiteral("no screenshot of the session's 1024 x 768");
+    const QString saved = qEnvironmentVariable("KESTRIN_SCREENSHOT");
+    if (saved.isEmpty())
+        return {};
+    const QFileInfo target(saved);
+    const QString path = target.dir().filePath(target.completeBaseName() + suffix + QStringLiteral(".png"));
+    QFile::remove(path);
+    return QFile::copy(shots.first().absoluteFilePath(), path) ? QString() : QStringLiteral("cannot write ") + path;
+}
+
 }
 
 class WindowWaylandTest : public QObject {
@@ -66,6 +92,11 @@ void WindowWaylandTest::survives_maximise_requests_at_its_fixed_size()
         QVERIFY(back_at_fixed_size(widget));
     }
 
+    if (!QStandardPaths::findExecutable(QStringLiteral("weston-screenshooter")).isEmpty()) {
+        const QString failure = save_screenshot(QStringLiteral("-after-maximise"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
     // The window still works: a click on the scroll bar's right arrow reaches the model. (No key: Qt 6.4's
     // Wayland input context crashes on a synthetic key where the session has no keyboard.)
     window.scroll_bar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
@@ -75,31 +106,16 @@ void WindowWaylandTest::survives_maximise_requests_at_its_fixed_size()
 
 void WindowWaylandTest::screenshot_of_the_session()
 {
-    const QString shooter = QStandardPaths::findExecutable(QStringLiteral("weston-screenshooter"));
-    if (shooter.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("weston-screenshooter")).isEmpty())
         QSKIP("weston-screenshooter is not installed");
     Window window;
     QVERIFY(QTest::qWaitForWindowExposed(&window.binding.window()));
     QTest::qWait(500);
-
-    // The screenshooter writes wayland-screenshot-<time>.png into its working directory.
-    QTemporaryDir directory;
-    QVERIFY(directory.isValid());
-    QProcess process;
-    process.setWorkingDirectory(directory.path());
-    process.start(shooter, {});
-    QVERIFY(process.waitForFinished(20000));
-    QCOMPARE(process.exitCode(), 0);
-    const QFileInfoList shots = QDir(directory.path()).entryInfoList({ QStringLiteral("*.png") }, QDir::Files);
-    QCOMPARE(shots.size(), 1);
-    const QImage shot(shots.first().absoluteFilePath());
-    QCOMPARE(shot.size(), QSize(1024, 768));
-
-    const QString saved = qEnvironmentVariable("KESTRIN_SCREENSHOT");
-    if (!saved.isEmpty()) {
-        QFile::remove(saved);
-        QVERIFY(QFile::copy(shots.first().absoluteFilePath(), saved));
-    }
+    const QString failure = save_screenshot({});
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    // Gone from the screen, closing animation and all, before the next test's screenshot.
+    window.binding.window().hide();
+    QTest::qWait(1000);
 }
 
 int main(int argc, char* argv[])

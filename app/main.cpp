@@ -1,6 +1,7 @@
 // kestrin: the window and its event loop, or what the command line asks for instead (command_line.h).
 // Qt reads its usual options.
 #include "app/command_line.h"
+#include "app/display_session.h"
 #include "app/window_binding.h"
 #include "window/window_model.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char* argv[])
     if (const auto status = kestrin::run_without_window(command_line))
         return *status;
 
+    kestrin::choose_platform(argc, argv);
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kestrin"));
     // The window speaks Chinese whatever the desktop's language, and so do Qt's own menus in it.

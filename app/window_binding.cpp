@@ -1,6 +1,7 @@
 #include "app/window_binding.h"
 
 #include "address/utf8.h"
+#include "app/display_session.h"
 #include "app/qt_text.h"
 #include "app/taskbar_hint.h"
 #include "app/window_builder.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -24,6 +26,18 @@ namespace kestrin {
 namespace {
 
     constexpr std::int32_t backspace = 8;
+
+    // Up and Down, also from the keypad, with no other modifier.
+    std::optional<MaskKey> mask_key(const QKeyEvent& event)
+    {
+        if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return std::nullopt;
+        if (event.key() == Qt::Key_Up)
+            return MaskKey::up;
+        if (event.key() == Qt::Key_Down)
+            return MaskKey::down;
+        return std::nullopt;
+    }
 
 }
 
@@ -52,6 +66,7 @@ WindowBinding::~WindowBinding()
 void WindowBinding::show()
 {
     ask_to_skip_taskbar(window_);
+    keep_fixed_size(window_);
     window_.show();
 }
 
@@ -62,6 +77,11 @@ void WindowBinding::connect_user_input()
     // model as a key press with a control code.
     auto* copy_all = new QShortcut(copy_all_results_key(), &window_);
     connect(copy_all, &QShortcut::activated, this, [this] { copy_all_results(*this); });
+    // Esc clicks the Exit button from any control; a shortcut sees it before the focused box does.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), &window_), &QShortcut::activated, this,
+        [this] { press_escape(model_); });
+    for (int index = 0; index < 4; ++index)
+        widgets_[slot(sub_address(index))]->installEventFilter(this);
     for (const ControlLayout& layout : control_layouts) {
         QWidget* widget = widgets_[slot(layout.id)];
         if (layout.kind == ControlKind::scroll_bar) {
@@ -142,12 +162,20 @@ bool WindowBinding::eventFilter(QObject* watched, QEvent* event)
             QCoreApplication::exit(0);
         return false;
     }
-    // The scroll bar and the button; the text boxes report their focus themselves.
-    if (event->type() == QEvent::FocusIn) {
-        const auto found = std::find(widgets_.begin(), widgets_.end(), watched);
-        if (found != widgets_.end())
-            model_.set_focus(static_cast<ControlId>(found - widgets_.begin()));
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusIn)
+        return false;
+    const auto found = std::find(widgets_.begin(), widgets_.end(), watched);
+    if (found == widgets_.end())
+        return false;
+    const auto id = static_cast<ControlId>(found - widgets_.begin());
+    // Up and Down in an octet box, which the line edit would let pass unused.
+    if (event->type() == QEvent::KeyPress) {
+        const auto key = mask_key(*static_cast<QKeyEvent*>(event));
+        return key && sub_address_index(id) && press_mask_key(model_, *key);
     }
+    // The scroll bar and the button; the text boxes report their focus themselves.
+    if (event->type() == QEvent::FocusIn && kind_of(id) != ControlKind::text_box)
+        model_.set_focus(id);
     return false;
 }
 

@@ -107,6 +107,12 @@ LineResult DriveScript::apply(std::string_view line, std::string& error)
             return LineResult::unreadable;
         }
         drag_scroll_bar(model_, *value);
+    } else if (command == "up" && !has_argument) {
+        press_mask_key(model_, MaskKey::up);
+    } else if (command == "down" && !has_argument) {
+        press_mask_key(model_, MaskKey::down);
+    } else if (command == "escape" && !has_argument) {
+        press_escape(model_);
     } else if (command == "exit" && !has_argument) {
         model_.click(ControlId::Command2);
     } else if (command == "dump" && !has_argument) {

@@ -111,4 +111,19 @@ void drag_scroll_bar(WindowModel& model, long long value)
         static_cast<std::int16_t>(std::clamp<long long>(value, mask_bits_minimum, mask_bits_maximum)));
 }
 
+bool press_mask_key(WindowModel& model, MaskKey key)
+{
+    const auto box = focused_text_box(model);
+    if (!box || !sub_address_index(*box))
+        return false;
+    const int step = key == MaskKey::up ? 1 : -1;
+    drag_scroll_bar(model, model.scroll_value() + step);
+    return true;
+}
+
+void press_escape(WindowModel& model)
+{
+    model.click(ControlId::Command2);
+}
+
 } // namespace kestrin

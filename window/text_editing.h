@@ -35,6 +35,19 @@ void press_tab(WindowModel& model, TabDirection direction);
 // The user moves the scroll bar to a value, held within 1..32; the focus stays where it is.
 void drag_scroll_bar(WindowModel& model, long long value);
 
+enum class MaskKey {
+    up, // one bit longer, as the scroll bar's right arrow
+    down, // one bit shorter, as its left arrow
+};
+
+// Up or Down in an octet box: the mask length moves by one, held within 1..32, exactly as a click on the
+// scroll bar's arrow does (one change event when the value changes, none at an end). The focus and the
+// selection stay where they are. Returns false, changing nothing, when the focus is not in an octet box.
+bool press_mask_key(WindowModel& model, MaskKey key);
+
+// Esc, wherever the focus is: the program ends as the Exit button ends it.
+void press_escape(WindowModel& model);
+
 [[nodiscard]] constexpr bool is_control_code(std::int32_t code)
 {
     return code < 0x20 || (code >= 0x7F && code < 0xA0);

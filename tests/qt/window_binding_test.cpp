@@ -1,6 +1,7 @@
 // Drives the real window through its widgets, as a user does, and checks that the widgets show what the
 // model holds and that the user's input reaches the model as the model's events. The arithmetic itself is
 // tested in tests/unit; here it only shows that the input went through.
+#include "app/display_session.h"
 #include "app/window_binding.h"
 #include "tests/qt/window_fixture.h"
 #include "window/window_model.h"
@@ -24,6 +25,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace kestrin;
 
@@ -183,10 +186,17 @@ private slots:
     void scroll_bar_moves_by_one_and_not_past_its_ends_data();
     void scroll_bar_moves_by_one_and_not_past_its_ends();
     void dragging_the_thumb_changes_the_value_once_on_release();
+    void up_and_down_in_an_octet_box_move_the_mask_by_one_data();
+    void up_and_down_in_an_octet_box_move_the_mask_by_one();
+    void up_and_down_elsewhere_leave_the_mask_alone();
     void output_labels_can_be_selected_and_copied_without_focus();
     void every_control_has_its_accessible_texts();
     void exit_button_ends_the_program();
     void close_box_ends_the_program();
+    void escape_ends_the_program_from_any_control_data();
+    void escape_ends_the_program_from_any_control();
+    void session_platform_prefers_xwayland_and_yields_to_the_user_data();
+    void session_platform_prefers_xwayland_and_yields_to_the_user();
 };
 
 void WindowBindingTest::starts_with_the_results_shown_and_the_focus_in_the_first_octet_box()
@@ -636,6 +646,77 @@ void WindowBindingTest::scroll_bar_moves_by_one_and_not_past_its_ends()
     CHECK_MIRRORS_MODEL(window);
 }
 
+void WindowBindingTest::up_and_down_in_an_octet_box_move_the_mask_by_one_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("expected");
+
+    for (int box = 0; box < 4; ++box) {
+        const QByteArray name = "sub_address(" + QByteArray::number(box) + ") ";
+        QTest::newRow(name + "up") << box << int(Qt::Key_Up) << int(Qt::NoModifier) << 16 << 17;
+        QTest::newRow(name + "down") << box << int(Qt::Key_Down) << int(Qt::NoModifier) << 16 << 15;
+    }
+    QTest::newRow("keypad up") << 1 << int(Qt::Key_Up) << int(Qt::KeypadModifier) << 20 << 21;
+    QTest::newRow("up at 32") << 2 << int(Qt::Key_Up) << int(Qt::NoModifier) << 32 << 32;
+    QTest::newRow("down at 1") << 3 << int(Qt::Key_Down) << int(Qt::NoModifier) << 1 << 1;
+    QTest::newRow("down at 2") << 0 << int(Qt::Key_Down) << int(Qt::NoModifier) << 2 << 1;
+}
+
+void WindowBindingTest::up_and_down_in_an_octet_box_move_the_mask_by_one()
+{
+    QFETCH(int, box);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, start);
+    QFETCH(int, expected);
+    Window window;
+    QVERIFY(activate(window));
+    type(QStringLiteral("10.200.30.4"));
+    window.model.move_scroll_bar(static_cast<std::int16_t>(start));
+    // Tab into the box: its focus handler selects the first three characters.
+    QLineEdit* octet = window.box(sub_address(box));
+    octet->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), octet);
+    const QString text = octet->text();
+    const QString selected = octet->selectedText();
+    const int selection_start = octet->selectionStart();
+    const TextSelection model_selection = window.model.selection(sub_address(box));
+    const auto recalculations = window.model.recalculation_count();
+
+    press(static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(window.model.scroll_value(), expected);
+    QCOMPARE(window.scroll_bar()->value(), expected);
+    QCOMPARE(window.model.recalculation_count() - recalculations, expected == start ? 0u : 1u);
+    QCOMPARE(QApplication::focusWidget(), octet);
+    QVERIFY(window.model.focus() == sub_address(box));
+    QCOMPARE(octet->text(), text);
+    QCOMPARE(octet->selectedText(), selected);
+    QCOMPARE(octet->selectionStart(), selection_start);
+    QVERIFY(window.model.selection(sub_address(box)) == model_selection);
+    CHECK_MIRRORS_MODEL(window);
+}
+
+// txt_hosts and the binary boxes keep what Up and Down do there; the scroll bar moves by them as before.
+void WindowBindingTest::up_and_down_elsewhere_leave_the_mask_alone()
+{
+    Window window;
+    QVERIFY(activate(window));
+    for (const ControlId id : { ControlId::txt_hosts, sub_host_bin(2), txt_broad_bin(0) }) {
+        QWidget* widget = window.binding.widget(id);
+        QTest::mouseClick(widget == window.hosts() ? window.hosts()->viewport() : widget, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), widget);
+        const auto recalculations = window.model.recalculation_count();
+        press(Qt::Key_Up);
+        press(Qt::Key_Down);
+        QCOMPARE(window.model.scroll_value(), 16);
+        QCOMPARE(window.model.recalculation_count(), recalculations);
+        QCOMPARE(QApplication::focusWidget(), widget);
+    }
+}
+
 void WindowBindingTest::dragging_the_thumb_changes_the_value_once_on_release()
 {
     Window window;
@@ -743,6 +824,108 @@ void WindowBindingTest::close_box_ends_the_program()
     QVERIFY(!window.binding.window().isVisible());
     QVERIFY(!window.model.ended());
     QCOMPARE(window.model.recalculation_count(), recalculations);
+}
+
+void WindowBindingTest::escape_ends_the_program_from_any_control_data()
+{
+    QTest::addColumn<int>("control");
+    QTest::newRow("sub_address(2)") << int(sub_address(2));
+    QTest::newRow("txt_hosts") << int(ControlId::txt_hosts);
+    QTest::newRow("sub_host_bin(1)") << int(sub_host_bin(1));
+    QTest::newRow("scr_mask_bits") << int(ControlId::scr_mask_bits);
+}
+
+void WindowBindingTest::escape_ends_the_program_from_any_control()
+{
+    QFETCH(int, control);
+    Window window;
+    QVERIFY(activate(window));
+    type(QStringLiteral("10"));
+    QWidget* widget = window.binding.widget(static_cast<ControlId>(control));
+    widget->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), widget);
+    const auto recalculations = window.model.recalculation_count();
+    const QString text = window.text(sub_address(0));
+
+    QTimer::singleShot(0, widget, [] { press(Qt::Key_Escape); });
+    const Deadline deadline;
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(window.model.ended());
+    QVERIFY(!window.binding.window().isVisible());
+    QCOMPARE(window.model.recalculation_count(), recalculations);
+    QCOMPARE(window.text(sub_address(0)), text);
+}
+
+void WindowBindingTest::session_platform_prefers_xwayland_and_yields_to_the_user_data()
+{
+    QTest::addColumn<QString>("qt_qpa_platform");
+    QTest::addColumn<QString>("wayland_display");
+    QTest::addColumn<QString>("x_display");
+    QTest::addColumn<QString>("session_type");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("expected"); // empty: Qt's own choice
+
+    QTest::newRow("X11 session") << ""
+                                 << ""
+                                 << ":0"
+                                 << "x11" << QStringList {} << "";
+    QTest::newRow("no display") << ""
+                                << ""
+                                << ""
+                                << "" << QStringList {} << "";
+    QTest::newRow("Wayland with XWayland") << ""
+                                           << "wayland-0"
+                                           << ":1"
+                                           << "wayland" << QStringList {} << "xcb;wayland";
+    QTest::newRow("Wayland without XWayland") << ""
+                                              << "wayland-0"
+                                              << ""
+                                              << "wayland" << QStringList {} << "wayland;xcb";
+    QTest::newRow("session type only") << ""
+                                       << ""
+                                       << ":1"
+                                       << "wayland" << QStringList {} << "xcb;wayland";
+    QTest::newRow("QT_QPA_PLATFORM") << "wayland"
+                                     << "wayland-0"
+                                     << ":1"
+                                     << "wayland" << QStringList {} << "";
+    QTest::newRow("-platform") << ""
+                               << "wayland-0"
+                               << ":1"
+                               << "" << QStringList { "-platform", "wayland" } << "";
+    QTest::newRow("--platform") << ""
+                                << "wayland-0"
+                                << ":1"
+                                << "" << QStringList { "--platform", "wayland" } << "";
+    QTest::newRow("other options") << ""
+                                   << "wayland-0"
+                                   << ":1"
+                                   << "" << QStringList { "-platformpluginpath", "/tmp", "wayland" } << "xcb;wayland";
+}
+
+void WindowBindingTest::session_platform_prefers_xwayland_and_yields_to_the_user()
+{
+    QFETCH(QString, qt_qpa_platform);
+    QFETCH(QString, wayland_display);
+    QFETCH(QString, x_display);
+    QFETCH(QString, session_type);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, expected);
+    const std::string platform = qt_qpa_platform.toStdString();
+    const std::string wayland = wayland_display.toStdString();
+    const std::string x = x_display.toStdString();
+    const std::string session = session_type.toStdString();
+    std::vector<std::string> argument_texts;
+    for (const QString& argument : arguments)
+        argument_texts.push_back(argument.toStdString());
+    std::vector<const char*> argument_pointers;
+    for (const std::string& argument : argument_texts)
+        argument_pointers.push_back(argument.c_str());
+
+    const auto chosen = platform_for_session(
+        { .qt_qpa_platform = platform, .wayland_display = wayland, .x_display = x, .session_type = session },
+        argument_pointers);
+    QCOMPARE(QString::fromStdString(chosen.value_or(std::string {})), expected);
 }
 
 QTEST_MAIN(WindowBindingTest)

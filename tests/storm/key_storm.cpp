@@ -3,7 +3,9 @@
 // control must show what kestrin-drive dumps for the recorded script; then the Exit button must end it.
 //
 // The storm sends only inputs that the window and the driver express alike:
-// - keys with a character code, and no editing key but End (no Delete, arrows, Home, Ctrl+Z, Ctrl+C ...);
+// - keys with a character code, and no editing key but End (no Delete, Left, Right, Home, Ctrl+Z, Ctrl+C ...);
+//   Up and Down only in an octet box, where they move the mask (`up`, `down`). Escape itself would end the
+//   program: its control code comes from Ctrl+[ instead, which the key filter must drop;
 // - after a click into a box, End puts the caret at the end of the text, where the driver's `focus` puts
 //   it; not after a click that gives an octet box the focus, whose focus handler's selection must stay.
 //   txt_hosts wraps its text over lines, so there it is Ctrl+End;
@@ -238,8 +240,15 @@ private:
             input_.type(random_.percent(50) ? XK_Return : XK_KP_Enter);
             record("key #13");
         } else if (roll < 86) {
-            input_.type(XK_Escape);
-            record("key #27");
+            const auto focus = shadow_.model().focus();
+            if (focus && sub_address_index(*focus)) {
+                const bool up = random_.percent(50);
+                input_.type(up ? XK_Up : XK_Down);
+                record(up ? "up" : "down");
+            } else {
+                input_.type(XK_bracketleft, Modifiers::control);
+                record("key #27");
+            }
         } else {
             const char letter = random_.pick(control_letters);
             input_.type(static_cast<std::uint32_t>(letter), Modifiers::control);

@@ -65,11 +65,28 @@ TEST(DriveScript, ReadsEveryKindOfEvent)
     EXPECT_EQ(state["txt_hosts"], " 10. 255. 7. 0 到  10. 255. 7. 0");
 }
 
+TEST(DriveScript, UpAndDownMoveTheMaskFromAnOctetBoxOnly)
+{
+    std::ostringstream out;
+    DriveScript script(out);
+    auto state = run(script, out, { "type 172.16" });
+    EXPECT_EQ(state["scr_mask_bits"], 16);
+    state = run(script, out, { "up", "up", "down", "up" });
+    EXPECT_EQ(state["scr_mask_bits"], 18);
+    EXPECT_EQ(state["recalculations"], 4);
+    EXPECT_EQ(state["focus"], "sub_address(1)");
+    EXPECT_EQ(state["selection"], nlohmann::json::array({ 2, 0 }));
+
+    state = run(script, out, { "focus txt_hosts", "up", "down" });
+    EXPECT_EQ(state["scr_mask_bits"], 18);
+    EXPECT_EQ(state["recalculations"], 0);
+}
+
 TEST(DriveScript, RejectsLinesItCannotRead)
 {
     const std::string_view bad[] = { "jump", "key", "key ab", "key #x", "key #-1", "key #1114112", "key #55296",
         "scroll", "scroll 1.5", "scroll ten", "focus lbl_sub2", "focus sub_address(4)", "focus", "tab now", "dump all",
-        "exit later", "type \xFF" };
+        "exit later", "type \xFF", "up 2", "down now", "escape please" };
     for (const std::string_view line : bad) {
         std::ostringstream out;
         DriveScript script(out);
@@ -85,5 +102,15 @@ TEST(DriveScript, ExitEndsTheProgram)
     DriveScript script(out);
     std::string error;
     EXPECT_EQ(script.apply("exit", error), LineResult::exit_requested);
+    EXPECT_TRUE(script.model().ended());
+}
+
+TEST(DriveScript, EscapeEndsTheProgramAsExitDoes)
+{
+    std::ostringstream out;
+    DriveScript script(out);
+    std::string error;
+    EXPECT_EQ(script.apply("type 9", error), LineResult::applied);
+    EXPECT_EQ(script.apply("escape", error), LineResult::exit_requested);
     EXPECT_TRUE(script.model().ended());
 }

@@ -185,3 +185,68 @@ TEST(TextEditing, NothingHappensAfterTheExitButton)
     press_tab(model, TabDirection::forward);
     EXPECT_EQ(snapshot(model), before);
 }
+
+TEST(TextEditing, UpAndDownInAnOctetBoxMoveTheMaskByOneAndKeepFocusAndSelection)
+{
+    WindowModel model;
+    model.start();
+    type(model, "10.200.3");
+    model.set_selection(sub_address(2), 0, 1);
+    // From 16 (class A keeps it): up twice, down three times, then into both ends.
+    struct Step {
+        MaskKey key;
+        int times;
+        std::int16_t value;
+        std::uint64_t recalculations;
+    };
+    const Step steps[] = {
+        { MaskKey::up, 2, 18, 2 },
+        { MaskKey::down, 3, 15, 3 },
+        { MaskKey::down, 20, 1, 14 },
+        { MaskKey::down, 1, 1, 0 },
+        { MaskKey::up, 40, 32, 31 },
+        { MaskKey::up, 1, 32, 0 },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(static_cast<int>(step.value));
+        const std::uint64_t before = model.recalculation_count();
+        for (int i = 0; i < step.times; ++i)
+            EXPECT_TRUE(press_mask_key(model, step.key));
+        EXPECT_EQ(model.scroll_value(), step.value);
+        EXPECT_EQ(model.recalculation_count() - before, step.recalculations);
+        EXPECT_EQ(model.focus(), sub_address(2));
+        EXPECT_EQ(model.selection(sub_address(2)), (TextSelection { 0, 1 }));
+        EXPECT_EQ(model.text(sub_address(2)), "3");
+    }
+    EXPECT_EQ(model.text(ControlId::lbl_bonus2), "255.255.255.255");
+}
+
+TEST(TextEditing, UpAndDownOutsideTheOctetBoxesChangeNothing)
+{
+    WindowModel model;
+    model.start();
+    for (const ControlId box : { ControlId::txt_hosts, sub_host_bin(0), txt_broad_bin(3) }) {
+        SCOPED_TRACE(display_name(box));
+        click_into(model, box);
+        const auto before = snapshot(model);
+        EXPECT_FALSE(press_mask_key(model, MaskKey::up));
+        EXPECT_FALSE(press_mask_key(model, MaskKey::down));
+        EXPECT_EQ(snapshot(model), before);
+    }
+}
+
+TEST(TextEditing, EscapeEndsTheProgramFromAnyControl)
+{
+    for (const ControlId box : { sub_address(1), ControlId::txt_hosts, sub_mask_bin(2) }) {
+        SCOPED_TRACE(display_name(box));
+        WindowModel model;
+        model.start();
+        click_into(model, box);
+        const auto before = snapshot(model);
+        press_escape(model);
+        EXPECT_TRUE(model.ended());
+        EXPECT_EQ(snapshot(model), before);
+        EXPECT_FALSE(press_mask_key(model, MaskKey::up));
+        EXPECT_EQ(model.scroll_value(), 16);
+    }
+}

@@ -85,7 +85,7 @@ QByteArray name_of(ControlId id)
 }
 
 // On X11 without a window manager the window takes the input focus itself once it is mapped.
-bool activate(Window& window)
+bool activate_mapped(Window& window)
 {
     QWidget& frame = window.binding.window();
     if (!QTest::qWaitForWindowExposed(&frame))
@@ -205,7 +205,7 @@ void WindowLookTest::texts_on_fixed_colours_keep_their_contrast()
 {
     Window window;
     type(window, QStringLiteral("192.168.1.77"));
-    QVERIFY(activate(window));
+    QVERIFY(activate_mapped(window));
     // For a look at the window in this environment.
     if (const QString screenshot = qEnvironmentVariable("KESTRIN_LOOK_SCREENSHOT"); !screenshot.isEmpty())
         QVERIFY(window.binding.window().grab().save(screenshot));
@@ -250,7 +250,7 @@ void WindowLookTest::binary_boxes_show_all_eight_digits_from_the_first()
 void WindowLookTest::a_long_text_shows_from_its_start_once_the_box_is_left()
 {
     Window window;
-    QVERIFY(activate(window));
+    QVERIFY(activate_mapped(window));
     const QString pasted = QStringLiteral("12abcdefghijklmnopqrstuvwxyz");
 
     QLineEdit* octet = window.box(sub_address(1));
@@ -380,7 +380,7 @@ void WindowLookTest::host_range_breaks_only_between_its_addresses()
 void WindowLookTest::host_range_text_leaves_the_box_as_the_model_holds_it()
 {
     Window window;
-    QVERIFY(activate(window));
+    QVERIFY(activate_mapped(window));
     type(window, QStringLiteral("192.168.1.77"));
     MultiLineBox* box = hosts_box(window);
     const QString text = window.text(ControlId::txt_hosts);

@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/display_session.h"
 #include "app/window_binding.h"
+#include "window/identity.h"
 #include "window/window_model.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ int main(int argc, char* argv[])
 
     kestrin::choose_platform(argc, argv);
     QApplication application(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.kestrin"));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(kestrin::identity::app_id));
     // The window speaks Chinese whatever the desktop's language, and so do Qt's own menus in it.
     QTranslator qt_texts;
     if (qt_texts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

@@ -2,8 +2,9 @@
 # their standard places, and the names that tie them together (the desktop file's Exec and Icon, the
 # metainfo's launchable) pointing at files that were installed, and the metainfo's release matching the
 # project's version.
-# Run as: cmake -D build_dir=... -D prefix=... -D app_id=... -D version=... -D expect_program=0|1 -P check_install.cmake
-foreach(var build_dir prefix app_id version expect_program)
+# Run as: cmake -D build_dir=... -D prefix=... -D app_id=... -D version=... -D maintainer=... -D expect_program=0|1
+#         -P check_install.cmake
+foreach(var build_dir prefix app_id version maintainer expect_program)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -70,8 +71,8 @@ if(EXISTS "${metainfo_file}")
 endif()
 
 # The manual pages and the changelog: gzipped without a stored name or time stamp (gzip -n, so that a
-# rebuild gives the same bytes), each page titled for its own program, and the changelog's latest entry
-# for this version.
+# rebuild gives the same bytes), each page titled for its own program, which is installed beside it, and the
+# changelog's latest entry for this version, signed by the package's maintainer.
 find_program(GZIP gzip)
 set(man1 "${prefix}/share/man/man1")
 set(changelog "${prefix}/share/doc/kestrin/changelog.gz")
@@ -101,8 +102,15 @@ foreach(file "${man1}/kestrin.1.gz" "${man1}/kestrin-drive.1.gz" "${changelog}")
       string(REGEX MATCH "^[^;\n]*" heading "${text}")
       list(APPEND failures "the changelog starts with '${heading}', not an entry for kestrin ${version}")
     endif()
+    string(REGEX MATCH "\n -- ([^\n]*[^ ])  " signature "${text}")
+    if(NOT CMAKE_MATCH_1 STREQUAL maintainer)
+      list(APPEND failures "the changelog's latest entry is signed '${CMAKE_MATCH_1}', not '${maintainer}'")
+    endif()
   else()
     get_filename_component(page "${file}" NAME_WE)
+    if((expect_program OR NOT page STREQUAL "kestrin") AND NOT EXISTS "${prefix}/bin/${page}")
+      list(APPEND failures "${file} documents '${page}', which is not in bin/")
+    endif()
     string(TOUPPER "${page}" title)
     string(REPLACE "-" "\\\\-" title "${title}")
     if(NOT text MATCHES "(^|\n)\\.TH ${title} 1 [^\n]* \"Kestrin ${version_pattern}\"")

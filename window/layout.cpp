@@ -27,10 +27,11 @@ namespace {
         return std::string_view(text.data(), Size - 1);
     }
 
-    constexpr auto caption = join("Kestrin v1.0       -----  子 网 掩 码 计 算 器 -----     ", identity::web_address);
+    constexpr auto caption = join(identity::product_name, " ", identity::caption_version,
+        "       -----  子 网 掩 码 计 算 器 -----     ", identity::web_address);
     constexpr auto banner
-        = join("Kestrin", "     ", "-- 计算 IP 子网的免费工具 --", "    ", "作者: ", identity::author_name, "   ",
-            "1998 年 4 月", "      ", "汉化: ", identity::translator_name, "          ");
+        = join(identity::product_name, "     ", "-- 计算 IP 子网的免费工具 --", "    ", "作者: ", identity::author_name,
+            "   ", "1998 年 4 月", "      ", "汉化: ", identity::translator_name, "          ");
     constexpr auto visit_notice = join("请访问: ", identity::web_address, "       ");
 
     constexpr FontSpec courier_12_bold { "Courier", 12.0, 700 };

@@ -1,6 +1,7 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages named in
 # packages.txt that are missing, then configures and builds one CMake preset.
-# Packages already present are left alone, and the build is incremental.
+# Packages already present are left alone, and the build is incremental. The preset is configured every
+# time, so that an edited preset takes effect; with nothing changed that takes a moment.
 
 kestrin_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -22,8 +23,6 @@ install_missing_packages() {
 
 build_preset() {
     local preset=$1
-    if [ ! -f "$kestrin_root/build/$preset/build.ninja" ]; then
-        cmake --preset "$preset" -S "$kestrin_root" >/dev/null
-    fi
+    cmake --preset "$preset" -S "$kestrin_root" >/dev/null
     cmake --build --preset "$preset"
 }

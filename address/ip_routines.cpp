@@ -41,7 +41,9 @@ std::int16_t bin_to_dec(std::string_view text)
     const std::string_view trimmed = trim_blanks(text);
     const std::size_t length = ascii_prefix(trimmed, 8) ? std::min<std::size_t>(trimmed.size(), 8)
                                                         : std::min<std::size_t>(utf8::character_count(trimmed), 8);
-    // Positions count from the start of the text itself, as the digits are read left to right.
+    // Positions count from the start of the text itself, as the digits are read left to right. ASCII, the
+    // usual case, is read byte by byte without decoding: it keeps the routine within its 50 ns a call
+    // (bench/address_bench).
     if (ascii_prefix(text, length))
         return static_cast<std::int16_t>(ascii_bits_value(text.substr(0, length)));
     int sum = 0;
@@ -95,7 +97,8 @@ std::string bin_to_dotted(std::string_view text)
     std::string_view rest = trim_blanks(text);
 
     // Binary digits as the window writes them: slices are bytes and no slice needs trimming, so the four
-    // numbers can be written straight into one buffer. Every other text takes the general path below.
+    // numbers can be written straight into one buffer. Every other text takes the general path below. This
+    // path keeps the routine within its 50 ns a call (bench/address_bench); keep it when simplifying.
     if (std::all_of(rest.begin(), rest.end(), [](char c) { return is_ascii(c) && c != ' '; })) {
         std::array<char, 20> buffer {};
         char* out = buffer.data();

@@ -134,7 +134,8 @@ std::string plain_text(double x)
 
 double leading_value(std::string_view text)
 {
-    // Typed octets are short digit runs: read them exactly without the general scanner.
+    // Typed octets are short digit runs: read them exactly without the general scanner. This path keeps the
+    // routine within its 50 ns a call (bench/address_bench); keep it when simplifying.
     if (text.size() <= 15) {
         std::uint64_t value = 0;
         bool digits_only = true;

@@ -1,6 +1,8 @@
 // The recalculation: every output of the window from the mask length, class_number and the four host
 // octet cells. It reads back what it has just written, as the window's cells are its only working store,
 // and it copies a host cell's characters whatever they are, so all positions count characters.
+// A recalculation has 1 µs, and a keystroke with the recalculations it causes 3 µs (bench/window_bench): hence
+// the texts built in place and the ASCII fast paths below. Measure before simplifying them.
 #include "window/window_model.h"
 
 #include "address/ip_routines.h"
@@ -53,6 +55,7 @@ namespace {
                 text.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(text.size(), 8)),
                 [](char c) { return static_cast<unsigned char>(c) >= 0x80; })
             - text.begin());
+        // ASCII, the usual case, is sliced byte by byte; only the rest is decoded.
         std::size_t k = 0;
         for (; k < ascii; ++k)
             characters[k] = text.substr(k, 1);

@@ -66,8 +66,14 @@ LineResult DriveScript::apply(std::string_view line, std::string& error)
 {
     if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
-    if (line.empty() || line[0] == '#')
+    // Blanks a reader cannot see at the end of a line do not make it unreadable, except after a command whose
+    // text is the rest of the line as written: a blank typed, pasted or pressed is part of the event.
+    const std::string_view trimmed = line.substr(0, line.find_last_not_of(" \t") + 1);
+    if (trimmed.empty() || trimmed[0] == '#')
         return LineResult::applied;
+    if (const std::string_view command = trimmed.substr(0, trimmed.find(' '));
+        command != "type" && command != "paste" && command != "key")
+        line = trimmed;
 
     const std::size_t blank = line.find(' ');
     const std::string_view command = line.substr(0, blank);

@@ -96,6 +96,42 @@ TEST(DriveScript, RejectsLinesItCannotRead)
     }
 }
 
+TEST(DriveScript, IgnoresBlankLinesAndBlanksAfterAnEventThatTakesNoText)
+{
+    std::ostringstream plain_out;
+    DriveScript plain(plain_out);
+    const auto expected = run(plain, plain_out,
+        { "type 172.16", "tab", "backtab", "up", "down", "up", "focus sub_address(3)", "scroll 20",
+            "focus txt_hosts" });
+    EXPECT_EQ(expected["scr_mask_bits"], 20);
+
+    std::ostringstream out;
+    DriveScript script(out);
+    const auto state = run(script, out,
+        { " ", "\t \t", " \r", "type 172.16", "tab ", "backtab\t", "up  ", "down \t", "up \r", "focus sub_address(3) ",
+            "scroll 20\t", "focus txt_hosts \t" });
+    EXPECT_EQ(state, expected);
+
+    const std::string printed = out.str();
+    std::string error;
+    EXPECT_EQ(script.apply("dump  ", error), LineResult::applied) << error;
+    auto dumped = nlohmann::json::parse(out.str().substr(printed.size()));
+    EXPECT_EQ(dumped["recalculations"], 0);
+    dumped["recalculations"] = state["recalculations"];
+    EXPECT_EQ(dumped, state);
+    EXPECT_EQ(script.apply("exit\t", error), LineResult::exit_requested) << error;
+}
+
+TEST(DriveScript, KeepsTheTextOfTypePasteAndKeyAsWritten)
+{
+    std::ostringstream out;
+    DriveScript script(out);
+    const auto before = run(script, out, { "focus sub_host_bin(2)" });
+    // The text of `paste` is the rest of the line after one blank, as it is for `type`.
+    const auto after = run(script, out, { "type 1 ", "paste  \t", "key  " });
+    EXPECT_EQ(after["sub_host_bin(2)"], before["sub_host_bin(2)"].get<std::string>() + "1 " + " \t" + " ");
+}
+
 TEST(DriveScript, ExitEndsTheProgram)
 {
     std::ostringstream out;

@@ -292,9 +292,7 @@ namespace {
             palette.setColor(QPalette::HighlightedText, background);
             widget.setPalette(palette);
         }
-        const bool focusable = layout.kind == ControlKind::text_box || layout.kind == ControlKind::scroll_bar
-            || layout.kind == ControlKind::push_button;
-        if (focusable)
+        if (takes_focus(layout.kind))
             widget.setFocusPolicy(layout.tab_stop ? Qt::StrongFocus : Qt::ClickFocus);
         if (!layout.accessible_name.empty())
             widget.setAccessibleName(to_qstring(layout.accessible_name));

@@ -207,8 +207,7 @@ std::span<const ControlId> focus_order()
         std::array<ControlId, 23> focusable {};
         std::size_t count = 0;
         for (const ControlLayout& layout : control_layouts) {
-            if (layout.kind == ControlKind::text_box || layout.kind == ControlKind::scroll_bar
-                || layout.kind == ControlKind::push_button)
+            if (takes_focus(layout.kind))
                 focusable.at(count++) = layout.id;
         }
         std::sort(focusable.begin(), focusable.end(),

@@ -67,6 +67,8 @@ namespace {
         { txt_broad_bin_0, 4, "txt_broad_bin" },
         { Label9_0, 2, "Label9" },
     };
+    static_assert(std::ranges::all_of(control_arrays, [](const ControlArray& array) { return array.size <= 10; }),
+        "an element's outside name has a one-digit index");
 
     // Who a row describes: the control, the name it has in the layout and its index in its array.
     struct Naming {
@@ -293,12 +295,7 @@ namespace {
             for (const char character : layout.name)
                 append(character);
             append('(');
-            std::array<char, 6> digits {};
-            std::size_t count = 0;
-            for (int rest = layout.index; count == 0 || rest > 0; rest /= 10)
-                digits.at(count++) = static_cast<char>('0' + rest % 10);
-            while (count > 0)
-                append(digits.at(--count));
+            append(static_cast<char>('0' + layout.index));
             append(')');
         }
         return names;

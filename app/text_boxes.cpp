@@ -76,10 +76,64 @@ namespace {
 
 }
 
+template<class QtBase> void TextBoxWidget<QtBase>::keyPressEvent(QKeyEvent* event)
+{
+    if (!hand_over_key(*event, listener_))
+        QtBase::keyPressEvent(event);
+}
+
+template<class QtBase> void TextBoxWidget<QtBase>::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (event->commitString().isEmpty()) {
+        QtBase::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent preedit(event->preeditString(), event->attributes());
+    QtBase::inputMethodEvent(&preedit);
+    hand_over_commit(*event, listener_);
+}
+
+template<class QtBase> void TextBoxWidget<QtBase>::focusInEvent(QFocusEvent* event)
+{
+    QtBase::focusInEvent(event);
+    focus_click_.focus_gained(event->reason());
+    listener_.focus_gained(id_, event->reason());
+}
+
+template<class QtBase> void TextBoxWidget<QtBase>::focusOutEvent(QFocusEvent* event)
+{
+    focus_click_.focus_lost();
+    QtBase::focusOutEvent(event);
+    // A menu or another window takes the focus for a moment only; the caret stays where the user left it.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        show_start();
+}
+
+template<class QtBase> void TextBoxWidget<QtBase>::mousePressEvent(QMouseEvent* event)
+{
+    focus_click_.pressed(event->button());
+    QtBase::mousePressEvent(event);
+}
+
+template<class QtBase> void TextBoxWidget<QtBase>::mouseReleaseEvent(QMouseEvent* event)
+{
+    QtBase::mouseReleaseEvent(event);
+    if (focus_click_.released(event->button()) && !has_selection())
+        listener_.focus_click_ended(id_);
+}
+
+template<class QtBase> void TextBoxWidget<QtBase>::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = context_menu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+template class TextBoxWidget<QLineEdit>;
+template class TextBoxWidget<QPlainTextEdit>;
+
 SingleLineBox::SingleLineBox(ControlId id, TextBoxListener& listener, QWidget* parent)
-    : QLineEdit(parent)
-    , id_(id)
-    , listener_(listener)
+    : TextBoxWidget(id, listener, parent)
 {
     // A text box has no length limit; Qt's default stops at 32767 characters.
     setMaxLength(std::numeric_limits<int>::max());
@@ -125,8 +179,7 @@ void SingleLineBox::keyPressEvent(QKeyEvent* event)
         paste_from(QClipboard::Clipboard);
         return;
     }
-    if (!hand_over_key(*event, listener_))
-        QLineEdit::keyPressEvent(event);
+    TextBoxWidget::keyPressEvent(event);
 }
 
 // Qt's line edit records an undo step for every pasted character and lays the whole text out: a megabyte
@@ -154,15 +207,14 @@ void SingleLineBox::paste_from(QClipboard::Mode mode)
     listener_.large_paste(id_, edited, character_position(edited, start + static_cast<int>(pasted.size())));
 }
 
-void SingleLineBox::contextMenuEvent(QContextMenuEvent* event)
+QMenu* SingleLineBox::context_menu(QPoint)
 {
     QMenu* menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     if (QAction* paste_action = standard_paste_action(*menu)) {
         disconnect(paste_action, &QAction::triggered, nullptr, nullptr);
         connect(paste_action, &QAction::triggered, this, [this] { paste_from(QClipboard::Clipboard); });
     }
-    menu->popup(event->globalPos());
+    return menu;
 }
 
 // A drop is a paste at the mouse. One that the listener takes is a copy, whatever the drag proposed, so
@@ -181,39 +233,6 @@ void SingleLineBox::dropEvent(QDropEvent* event)
     QLineEdit::dragLeaveEvent(&leave);
 }
 
-void SingleLineBox::inputMethodEvent(QInputMethodEvent* event)
-{
-    if (event->commitString().isEmpty()) {
-        QLineEdit::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent preedit(event->preeditString(), event->attributes());
-    QLineEdit::inputMethodEvent(&preedit);
-    hand_over_commit(*event, listener_);
-}
-
-void SingleLineBox::focusInEvent(QFocusEvent* event)
-{
-    QLineEdit::focusInEvent(event);
-    focus_click_.focus_gained(event->reason());
-    listener_.focus_gained(id_, event->reason());
-}
-
-void SingleLineBox::focusOutEvent(QFocusEvent* event)
-{
-    focus_click_.focus_lost();
-    QLineEdit::focusOutEvent(event);
-    // A menu or another window takes the focus for a moment only; the caret stays where the user left it.
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-        show_start();
-}
-
-void SingleLineBox::mousePressEvent(QMouseEvent* event)
-{
-    focus_click_.pressed(event->button());
-    QLineEdit::mousePressEvent(event);
-}
-
 void SingleLineBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
@@ -223,15 +242,11 @@ void SingleLineBox::mouseReleaseEvent(QMouseEvent* event)
         paste_from(QClipboard::Selection);
         return;
     }
-    QLineEdit::mouseReleaseEvent(event);
-    if (focus_click_.released(event->button()) && !hasSelectedText())
-        listener_.focus_click_ended(id_);
+    TextBoxWidget::mouseReleaseEvent(event);
 }
 
 MultiLineBox::MultiLineBox(ControlId id, TextBoxListener& listener, QWidget* parent)
-    : QPlainTextEdit(parent)
-    , id_(id)
-    , listener_(listener)
+    : TextBoxWidget(id, listener, parent)
 {
     setTabChangesFocus(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -356,60 +371,14 @@ void MultiLineBox::erase_backward()
     setTextCursor(cursor);
 }
 
-void MultiLineBox::keyPressEvent(QKeyEvent* event)
+QMenu* MultiLineBox::context_menu(QPoint at)
 {
-    if (!hand_over_key(*event, listener_))
-        QPlainTextEdit::keyPressEvent(event);
-}
-
-void MultiLineBox::inputMethodEvent(QInputMethodEvent* event)
-{
-    if (event->commitString().isEmpty()) {
-        QPlainTextEdit::inputMethodEvent(event);
-        return;
-    }
-    QInputMethodEvent preedit(event->preeditString(), event->attributes());
-    QPlainTextEdit::inputMethodEvent(&preedit);
-    hand_over_commit(*event, listener_);
-}
-
-void MultiLineBox::focusInEvent(QFocusEvent* event)
-{
-    QPlainTextEdit::focusInEvent(event);
-    focus_click_.focus_gained(event->reason());
-    listener_.focus_gained(id_, event->reason());
-}
-
-void MultiLineBox::focusOutEvent(QFocusEvent* event)
-{
-    focus_click_.focus_lost();
-    QPlainTextEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
-        show_start();
-}
-
-void MultiLineBox::mousePressEvent(QMouseEvent* event)
-{
-    focus_click_.pressed(event->button());
-    QPlainTextEdit::mousePressEvent(event);
-}
-
-void MultiLineBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    QPlainTextEdit::mouseReleaseEvent(event);
-    if (focus_click_.released(event->button()) && !textCursor().hasSelection())
-        listener_.focus_click_ended(id_);
-}
-
-void MultiLineBox::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu* menu = createStandardContextMenu(event->pos());
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QMenu* menu = createStandardContextMenu(at);
     if (menu_additions_) {
         menu->addSeparator();
         menu_additions_(*menu);
     }
-    menu->popup(event->globalPos());
+    return menu;
 }
 
 } // namespace kestrin

@@ -78,7 +78,44 @@ private:
     bool press_brought_focus_ { false };
 };
 
-class SingleLineBox final : public QLineEdit, public TextBox {
+// What both kinds of box do over their Qt base: keys and input-method commits go to the listener, and a
+// gain of the focus and the end of a click that brought it are reported. A box without the focus shows its
+// text from the start. The kinds differ in how they paste, show their start and build their context menu.
+template<class QtBase> class TextBoxWidget : public QtBase, public TextBox {
+public:
+    TextBoxWidget(ControlId id, TextBoxListener& listener, QWidget* parent)
+        : QtBase(parent)
+        , id_(id)
+        , listener_(listener)
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+    const ControlId id_;
+    TextBoxListener& listener_;
+
+private:
+    // Brings the start of the text into view when the box has no focus.
+    virtual void show_start() = 0;
+    [[nodiscard]] virtual bool has_selection() const = 0;
+    // The box's context menu for a click at `at`, to be shown and then deleted.
+    [[nodiscard]] virtual QMenu* context_menu(QPoint at) = 0;
+
+    FocusClick focus_click_;
+};
+
+extern template class TextBoxWidget<QLineEdit>;
+extern template class TextBoxWidget<QPlainTextEdit>;
+
+class SingleLineBox final : public TextBoxWidget<QLineEdit> {
 public:
     SingleLineBox(ControlId id, TextBoxListener& listener, QWidget* parent);
 
@@ -91,21 +128,14 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void show_start() override;
+    [[nodiscard]] bool has_selection() const override { return hasSelectedText(); }
+    [[nodiscard]] QMenu* context_menu(QPoint at) override;
     void paste_from(QClipboard::Mode mode);
-    void show_start();
-
-    ControlId id_;
-    TextBoxListener& listener_;
-    FocusClick focus_click_;
 };
 
 // Wraps at its width and has no scroll bars; Tab moves the focus on rather than going into the text.
@@ -113,7 +143,7 @@ private:
 // as a no-break space, one character for one, so positions, selections and the caret are unchanged. Every
 // way out of the widget (contents(), a copy, a drag, the accessible text) gives those back as blanks; a
 // no-break space the user typed or pasted stays one.
-class MultiLineBox final : public QPlainTextEdit, public TextBox {
+class MultiLineBox final : public TextBoxWidget<QPlainTextEdit> {
 public:
     MultiLineBox(ControlId id, TextBoxListener& listener, QWidget* parent);
 
@@ -132,20 +162,12 @@ public:
 protected:
     [[nodiscard]] QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    void show_start();
+    void show_start() override;
+    [[nodiscard]] bool has_selection() const override { return textCursor().hasSelection(); }
+    [[nodiscard]] QMenu* context_menu(QPoint at) override;
 
-    ControlId id_;
-    TextBoxListener& listener_;
-    FocusClick focus_click_;
     bool showing_model_text_ { false };
     std::function<void(QMenu&)> menu_additions_;
 };

@@ -2,27 +2,18 @@
 
 #include "app/contrast.h"
 #include "app/qt_text.h"
+#include "app/widgets.h"
 
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QCoreApplication>
-#include <QEnterEvent>
-#include <QGroupBox>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
-#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -30,129 +21,9 @@ namespace kestrin {
 
 namespace {
 
-    // A line control: a rule of the window's text colour between its two stored end points.
-    class LineWidget final : public QWidget {
-    public:
-        LineWidget(QPoint from, QPoint to, QWidget* parent)
-            : QWidget(parent)
-            , from_(from)
-            , to_(to)
-        {
-            setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-
-    protected:
-        void paintEvent(QPaintEvent*) override
-        {
-            QPainter painter(this);
-            painter.setPen(palette().color(QPalette::WindowText));
-            painter.drawLine(from_, to_);
-        }
-
-    private:
-        QPoint from_;
-        QPoint to_;
-    };
-
-    // An output label: its text can be selected with the mouse and copied from its context menu, while the
-    // label never takes the focus. Qt's selectable labels copy only by Ctrl+C, which needs the focus. The
-    // menu also copies every result, and an address compactly.
-    class OutputLabel final : public QLabel {
-    public:
-        OutputLabel(ControlId id, const ResultsSource& results, QWidget* parent)
-            : QLabel(parent)
-            , id_(id)
-            , results_(results)
-        {
-        }
-
-    protected:
-        void enterEvent(QEnterEvent* event) override
-        {
-            become_selectable();
-            QLabel::enterEvent(event);
-        }
-
-        void mousePressEvent(QMouseEvent* event) override
-        {
-            become_selectable();
-            QLabel::mousePressEvent(event);
-        }
-
-        void contextMenuEvent(QContextMenuEvent* event) override
-        {
-            become_selectable();
-            auto* menu = new QMenu(this);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            QAction* copy = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"), this,
-                [this] { QGuiApplication::clipboard()->setText(selectedText()); });
-            copy->setObjectName(QStringLiteral("edit-copy"));
-            copy->setEnabled(hasSelectedText());
-            add_results_actions(*menu, id_, results_);
-            menu->addSeparator();
-            QAction* select_all = menu->addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"), this,
-                [this] { setSelection(0, static_cast<int>(text().size())); });
-            select_all->setObjectName(QStringLiteral("select-all"));
-            select_all->setEnabled(!text().isEmpty());
-            menu->popup(event->globalPos());
-            event->accept();
-        }
-
-    private:
-        // A selectable label keeps a text document of its own and lays its text out through it, which made
-        // the dozen output labels a good part of the start-up time. Plain labels look the same, so a label
-        // becomes selectable only when the mouse first comes to it.
-        void become_selectable()
-        {
-            if (textInteractionFlags().testFlag(Qt::TextSelectableByMouse))
-                return;
-            setTextInteractionFlags(Qt::TextSelectableByMouse);
-            // After the interaction flags, which would let a selectable label take the focus by a click.
-            setFocusPolicy(Qt::NoFocus);
-        }
-
-        ControlId id_;
-        const ResultsSource& results_;
-    };
-
-    // Qt's scroll bar takes Left for a step up and Right for a step down; here each arrow key moves the
-    // value the way of the arrow button beside it.
-    class ScrollBar final : public QScrollBar {
-    public:
-        explicit ScrollBar(QWidget* parent)
-            : QScrollBar(Qt::Horizontal, parent)
-        {
-        }
-
-    protected:
-        void keyPressEvent(QKeyEvent* event) override
-        {
-            if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-                triggerAction(event->key() == Qt::Key_Left ? SliderSingleStepSub : SliderSingleStepAdd);
-                event->accept();
-                return;
-            }
-            QScrollBar::keyPressEvent(event);
-        }
-    };
-
     // Named after the Latin face so that Chinese takes the simplified forms, whatever the locale: left to
     // itself, fontconfig may pick the Japanese cut of the same font.
     const QString chinese_family = QStringLiteral("Noto Sans CJK SC");
-
-    // A frame without a title, drawn as an etched rectangle. The style's own group box frame is a picture,
-    // and loading it starts Qt's image plugins and a thread pool before the first paint.
-    class PlainFrame final : public QGroupBox {
-    public:
-        using QGroupBox::QGroupBox;
-
-    protected:
-        void paintEvent(QPaintEvent*) override
-        {
-            QPainter painter(this);
-            qDrawShadeRect(&painter, rect().adjusted(0, 0, -1, -1), palette(), true);
-        }
-    };
 
     // The stored faces come from another desktop; where they are missing, fontconfig picks the nearest
     // face of the same kind, and fills in the Chinese glyphs that neither face has.
@@ -292,9 +163,7 @@ namespace {
             palette.setColor(QPalette::HighlightedText, background);
             widget.setPalette(palette);
         }
-        const bool focusable = layout.kind == ControlKind::text_box || layout.kind == ControlKind::scroll_bar
-            || layout.kind == ControlKind::push_button;
-        if (focusable)
+        if (takes_focus(layout.kind))
             widget.setFocusPolicy(layout.tab_stop ? Qt::StrongFocus : Qt::ClickFocus);
         if (!layout.accessible_name.empty())
             widget.setAccessibleName(to_qstring(layout.accessible_name));

@@ -23,10 +23,4 @@ struct WindowControls {
 // txt_hosts copy results from `results`.
 [[nodiscard]] WindowControls build_window(QWidget& window, TextBoxListener& listener, const ResultsSource& results);
 
-// Twips to logical pixels; Qt scales these for screens that are not at 96 dots per inch.
-[[nodiscard]] constexpr int pixels(int twips)
-{
-    return (twips + twips_per_pixel / 2) / twips_per_pixel;
-}
-
 } // namespace kestrin

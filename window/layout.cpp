@@ -3,7 +3,7 @@
 #include "window/identity.h"
 
 #include <algorithm>
-#include <string>
+#include <stdexcept>
 
 namespace kestrin {
 
@@ -48,149 +48,272 @@ namespace {
     constexpr std::optional<ControlId> window_level {};
     constexpr std::optional<FontSpec> window_font {};
 
-    constexpr ControlLayout label_at(ControlId id, std::string_view name, std::int16_t index,
-        std::optional<ControlId> container, int left, int top, int width, int height, int tab_index,
-        std::string_view caption_text, std::optional<FontSpec> font = window_font, std::string_view description = {},
+    // The window's control arrays. An element's name and index follow from its identifier and this table.
+    struct ControlArray {
+        ControlId first;
+        int size;
+        std::string_view name;
+    };
+
+    constexpr ControlArray control_arrays[] = {
+        { sub_address_0, 4, "sub_address" },
+        { Label2_0, 4, "Label2" },
+        { lbl_info_0, 4, "lbl_info" },
+        { sub_label2_0, 2, "sub_label2" },
+        { sub_host_bin_0, 4, "sub_host_bin" },
+        { sub_mask_bin_0, 4, "sub_mask_bin" },
+        { Line1_0, 2, "Line1" },
+        { Label3_0, 4, "Label3" },
+        { txt_act_subnet_0, 4, "txt_act_subnet" },
+        { txt_broad_bin_0, 4, "txt_broad_bin" },
+        { Label9_0, 2, "Label9" },
+    };
+    static_assert(std::ranges::all_of(control_arrays, [](const ControlArray& array) { return array.size <= 10; }),
+        "an element's outside name has a one-digit index");
+
+    // Who a row describes: the control, the name it has in the layout and its index in its array.
+    struct Naming {
+        ControlId id;
+        std::string_view name;
+        std::int16_t index;
+    };
+
+    constexpr Naming single(ControlId id, std::string_view name)
+    {
+        return { id, name, -1 };
+    }
+
+    constexpr Naming element_of(ControlId id)
+    {
+        for (const ControlArray& array : control_arrays) {
+            const auto index = static_cast<int>(slot(id)) - static_cast<int>(slot(array.first));
+            if (index >= 0 && index < array.size)
+                return { id, array.name, static_cast<std::int16_t>(index) };
+        }
+        throw std::invalid_argument("not an element of a control array");
+    }
+
+    // Place and size in twips, inside `container`.
+    struct Place {
+        std::optional<ControlId> container;
+        int left;
+        int top;
+        int width;
+        int height;
+    };
+
+    constexpr ControlLayout control(Naming who, ControlKind kind, Place place, std::optional<int> tab_index)
+    {
+        return {
+            .id = who.id,
+            .kind = kind,
+            .name = who.name,
+            .index = who.index,
+            .container = place.container,
+            .left = place.left,
+            .top = place.top,
+            .width = place.width,
+            .height = place.height,
+            .tab_index = tab_index,
+            .tab_stop = false,
+            .initial_text = {},
+            .font = window_font,
+            .back_color = {},
+            .border = false,
+            .multi_line = false,
+            .accessible_name = {},
+            .accessible_description = {},
+        };
+    }
+
+    // An output label has a description of what it shows; a caption has none.
+    constexpr ControlLayout label(Naming who, Place place, int tab_index, std::string_view caption,
+        std::optional<FontSpec> font = window_font, std::string_view description = {},
         std::optional<Rgb> back_color = {})
     {
-        return { id, ControlKind::label, name, index, container, left, top, width, height, tab_index, false,
-            caption_text, font, back_color, false, false, {}, description };
+        ControlLayout layout = control(who, ControlKind::label, place, tab_index);
+        layout.initial_text = caption;
+        layout.font = font;
+        layout.back_color = back_color;
+        layout.accessible_description = description;
+        return layout;
     }
 
-    constexpr ControlLayout frame_at(ControlId id, std::string_view name, std::optional<ControlId> container, int left,
-        int top, int width, int height, int tab_index)
+    constexpr ControlLayout frame(Naming who, Place place, int tab_index)
     {
-        return { id, ControlKind::frame, name, -1, container, left, top, width, height, tab_index, false, {},
-            window_font, {}, false, false, {}, {} };
+        return control(who, ControlKind::frame, place, tab_index);
     }
 
-    constexpr ControlLayout line_at(ControlId id, std::int16_t index, int x1, int y1, int x2, int y2)
+    // A button is named by its caption.
+    constexpr ControlLayout push_button(Naming who, Place place, int tab_index, std::string_view caption)
     {
-        return { id, ControlKind::line, "Line1", index, sub_mask_frame, x1, y1, x2, y2, std::nullopt, false, {},
-            window_font, {}, false, false, {}, {} };
+        ControlLayout layout = control(who, ControlKind::push_button, place, tab_index);
+        layout.initial_text = caption;
+        layout.accessible_name = caption;
+        return layout;
     }
 
-    constexpr ControlLayout octet_box(int index, int tab_index, std::string_view accessible_name)
+    constexpr ControlLayout scroll_bar(Naming who, Place place, int tab_index, std::string_view accessible_name)
     {
-        return { element(sub_address_0, index), ControlKind::text_box, "sub_address", static_cast<std::int16_t>(index),
-            ip_subnet_frame, 1320 + 600 * index, 240, 615, 375, tab_index, true, {}, courier_12_bold, {}, true, false,
-            accessible_name, {} };
+        ControlLayout layout = control(who, ControlKind::scroll_bar, place, tab_index);
+        layout.accessible_name = accessible_name;
+        return layout;
+    }
+
+    // A line's place holds its two end points: (left, top) and (width, height).
+    constexpr ControlLayout line(ControlId id, int x1, int y1, int x2, int y2)
+    {
+        return control(element_of(id), ControlKind::line, { sub_mask_frame, x1, y1, x2, y2 }, std::nullopt);
+    }
+
+    // A sunken, bordered text box that is a tab stop.
+    constexpr ControlLayout entry_box(
+        Naming who, Place place, int tab_index, std::optional<FontSpec> font, std::string_view accessible_name)
+    {
+        ControlLayout layout = control(who, ControlKind::text_box, place, tab_index);
+        layout.tab_stop = true;
+        layout.font = font;
+        layout.border = true;
+        layout.accessible_name = accessible_name;
+        return layout;
+    }
+
+    constexpr ControlLayout octet_box(ControlId id, int tab_index, std::string_view accessible_name)
+    {
+        const Naming who = element_of(id);
+        return entry_box(who, { ip_subnet_frame, 1320 + 600 * who.index, 240, 615, 375 }, tab_index, courier_12_bold,
+            accessible_name);
     }
 
     // The sixteen yellow, borderless boxes of the binary panel: column i of a row stands at 960 + 1080 i.
-    constexpr ControlLayout binary_box(
-        ControlId first, std::string_view name, int index, int top, int tab_index, std::string_view accessible_name)
+    constexpr ControlLayout binary_box(ControlId id, int top, int tab_index, std::string_view accessible_name)
     {
-        return { element(first, index), ControlKind::text_box, name, static_cast<std::int16_t>(index), sub_mask_frame,
-            960 + 1080 * index, top, 975, 285, tab_index, false, {}, courier_9_75, yellow, false, false,
-            accessible_name, {} };
+        const Naming who = element_of(id);
+        ControlLayout layout
+            = control(who, ControlKind::text_box, { sub_mask_frame, 960 + 1080 * who.index, top, 975, 285 }, tab_index);
+        layout.font = courier_9_75;
+        layout.back_color = yellow;
+        layout.accessible_name = accessible_name;
+        return layout;
     }
 
-}
+    constexpr ControlLayout multi_line_box(Naming who, Place place, int tab_index, std::string_view accessible_name)
+    {
+        ControlLayout layout = entry_box(who, place, tab_index, window_font, accessible_name);
+        layout.multi_line = true;
+        return layout;
+    }
 
-constexpr WindowLayout window_layout_data { "kestrin", 7815, 6195, view(caption), identity::version_text };
-const WindowLayout window_layout = window_layout_data;
+    constexpr WindowLayout window_layout_data { "kestrin", 7815, 6195, view(caption), identity::version_text };
 
-const std::array<ControlLayout, control_count> control_layouts { {
-    label_at(Label5, "Label5", -1, window_level, 120, 0, 7335, 255, 47, view(banner)),
-    frame_at(ip_subnet_frame, "ip_subnet_frame", window_level, 0, 240, 7695, 5415, 0),
-    label_at(Label6, "Label6", -1, window_level, 120, 5760, 4695, 375, 48, view(visit_notice), tahoma_13_5),
-    { Command2, ControlKind::push_button, "Command2", -1, window_level, 6480, 5760, 1095, 375, 43, false, "退出",
-        window_font, {}, false, false, "退出", {} },
+    constexpr std::array<ControlLayout, control_count> layout_data { {
+        label(single(Label5, "Label5"), { window_level, 120, 0, 7335, 255 }, 47, view(banner)),
+        frame(single(ip_subnet_frame, "ip_subnet_frame"), { window_level, 0, 240, 7695, 5415 }, 0),
+        label(single(Label6, "Label6"), { window_level, 120, 5760, 4695, 375 }, 48, view(visit_notice), tahoma_13_5),
+        push_button(single(Command2, "Command2"), { window_level, 6480, 5760, 1095, 375 }, 43, "退出"),
 
-    label_at(sub_Label1, "sub_Label1", -1, ip_subnet_frame, 120, 240, 855, 375, 17, "主机 IP"),
-    octet_box(0, 1, "主机 IP 地址第 1 段"),
-    octet_box(1, 2, "主机 IP 地址第 2 段"),
-    octet_box(2, 3, "主机 IP 地址第 3 段"),
-    octet_box(3, 4, "主机 IP 地址第 4 段"),
-    label_at(sub_class, "sub_class", -1, ip_subnet_frame, 3960, 120, 2415, 495, 16, {}, tahoma_9_75_bold, "地址类别"),
-    frame_at(Frame1, "Frame1", ip_subnet_frame, 120, 600, 7335, 1455, 18),
-    frame_at(sub_mask_frame, "sub_mask_frame", ip_subnet_frame, 120, 2160, 5415, 2895, 5),
-    frame_at(Frame2, "Frame2", ip_subnet_frame, 5640, 2160, 1815, 2895, 44),
+        label(single(sub_Label1, "sub_Label1"), { ip_subnet_frame, 120, 240, 855, 375 }, 17, "主机 IP"),
+        octet_box(sub_address(0), 1, "主机 IP 地址第 1 段"),
+        octet_box(sub_address(1), 2, "主机 IP 地址第 2 段"),
+        octet_box(sub_address(2), 3, "主机 IP 地址第 3 段"),
+        octet_box(sub_address(3), 4, "主机 IP 地址第 4 段"),
+        label(single(sub_class, "sub_class"), { ip_subnet_frame, 3960, 120, 2415, 495 }, 16, {}, tahoma_9_75_bold,
+            "地址类别"),
+        frame(single(Frame1, "Frame1"), { ip_subnet_frame, 120, 600, 7335, 1455 }, 18),
+        frame(single(sub_mask_frame, "sub_mask_frame"), { ip_subnet_frame, 120, 2160, 5415, 2895 }, 5),
+        frame(single(Frame2, "Frame2"), { ip_subnet_frame, 5640, 2160, 1815, 2895 }, 44),
 
-    { scr_mask_bits, ControlKind::scroll_bar, "scr_mask_bits", -1, Frame1, 240, 240, 2415, 375, 19, false, {},
-        window_font, {}, false, false, "掩码位数", {} },
-    label_at(lbl_sub2, "lbl_sub2", -1, Frame1, 2880, 240, 2775, 255, 51, {}, tahoma_8_25_bold, "掩码类型或子网警告"),
-    label_at(Label1, "Label1", -1, Frame1, 360, 720, 855, 255, 20, "掩 码 位 "),
-    label_at(lbl_mask_bits, "lbl_mask_bits", -1, Frame1, 1320, 720, 495, 255, 21, {}, window_font, "掩码位数"),
-    label_at(lbl_subnet_mask, "lbl_subnet_mask", -1, Frame1, 120, 960, 2655, 375, 25, {}, courier_12_bold, "子网掩码"),
-    label_at(Label2_0, "Label2", 0, Frame1, 2760, 600, 975, 255, 22, "子 网 位   "),
-    label_at(Label2_1, "Label2", 1, Frame1, 2760, 960, 975, 255, 50, "主 机 位 "),
-    label_at(Label2_2, "Label2", 2, Frame1, 4920, 600, 975, 255, 23, " 子网最多  "),
-    label_at(Label2_3, "Label2", 3, Frame1, 4920, 960, 975, 255, 24, " 主机最多"),
-    label_at(lbl_info_0, "lbl_info", 0, Frame1, 3840, 600, 975, 255, 26, {}, tahoma_8_25_bold, "子网位数", cyan),
-    label_at(lbl_info_1, "lbl_info", 1, Frame1, 6000, 600, 1215, 255, 27, {}, tahoma_8_25_bold, "最多子网数", cyan),
-    label_at(lbl_info_2, "lbl_info", 2, Frame1, 6000, 960, 1215, 255, 28, {}, tahoma_8_25_bold, "最多主机数", cyan),
-    label_at(lbl_info_3, "lbl_info", 3, Frame1, 3840, 960, 975, 255, 49, {}, tahoma_8_25_bold, "主机位数", cyan),
+        scroll_bar(single(scr_mask_bits, "scr_mask_bits"), { Frame1, 240, 240, 2415, 375 }, 19, "掩码位数"),
+        label(single(lbl_sub2, "lbl_sub2"), { Frame1, 2880, 240, 2775, 255 }, 51, {}, tahoma_8_25_bold,
+            "掩码类型或子网警告"),
+        label(single(Label1, "Label1"), { Frame1, 360, 720, 855, 255 }, 20, "掩 码 位 "),
+        label(single(lbl_mask_bits, "lbl_mask_bits"), { Frame1, 1320, 720, 495, 255 }, 21, {}, window_font, "掩码位数"),
+        label(single(lbl_subnet_mask, "lbl_subnet_mask"), { Frame1, 120, 960, 2655, 375 }, 25, {}, courier_12_bold,
+            "子网掩码"),
+        label(element_of(Label2_0), { Frame1, 2760, 600, 975, 255 }, 22, "子 网 位   "),
+        label(element_of(Label2_1), { Frame1, 2760, 960, 975, 255 }, 50, "主 机 位 "),
+        label(element_of(Label2_2), { Frame1, 4920, 600, 975, 255 }, 23, " 子网最多  "),
+        label(element_of(Label2_3), { Frame1, 4920, 960, 975, 255 }, 24, " 主机最多"),
+        label(element_of(lbl_info(0)), { Frame1, 3840, 600, 975, 255 }, 26, {}, tahoma_8_25_bold, "子网位数", cyan),
+        label(element_of(lbl_info(1)), { Frame1, 6000, 600, 1215, 255 }, 27, {}, tahoma_8_25_bold, "最多子网数", cyan),
+        label(element_of(lbl_info(2)), { Frame1, 6000, 960, 1215, 255 }, 28, {}, tahoma_8_25_bold, "最多主机数", cyan),
+        label(element_of(lbl_info(3)), { Frame1, 3840, 960, 975, 255 }, 49, {}, tahoma_8_25_bold, "主机位数", cyan),
 
-    label_at(sub_label2_0, "sub_label2", 0, sub_mask_frame, 120, 240, 495, 255, 15, "主机"),
-    label_at(sub_label2_1, "sub_label2", 1, sub_mask_frame, 120, 600, 495, 255, 14, "掩码"),
-    binary_box(sub_host_bin_0, "sub_host_bin", 0, 240, 13, "主机地址第 1 段二进制"),
-    binary_box(sub_host_bin_0, "sub_host_bin", 1, 240, 12, "主机地址第 2 段二进制"),
-    binary_box(sub_host_bin_0, "sub_host_bin", 2, 240, 11, "主机地址第 3 段二进制"),
-    binary_box(sub_host_bin_0, "sub_host_bin", 3, 240, 10, "主机地址第 4 段二进制"),
-    binary_box(sub_mask_bin_0, "sub_mask_bin", 0, 600, 9, "掩码第 1 段二进制"),
-    binary_box(sub_mask_bin_0, "sub_mask_bin", 1, 600, 8, "掩码第 2 段二进制"),
-    binary_box(sub_mask_bin_0, "sub_mask_bin", 2, 600, 7, "掩码第 3 段二进制"),
-    binary_box(sub_mask_bin_0, "sub_mask_bin", 3, 600, 6, "掩码第 4 段二进制"),
-    line_at(Line1_0, 0, 960, 960, 5160, 960),
-    line_at(Line1_1, 1, 960, 1800, 5160, 1800),
-    label_at(Label3_0, "Label3", 0, sub_mask_frame, 120, 1080, 735, 255, 33, "子  网"),
-    label_at(Label3_1, "Label3", 1, sub_mask_frame, 120, 1440, 615, 255, 35, "子  网"),
-    label_at(Label3_2, "Label3", 2, sub_mask_frame, 120, 1920, 735, 255, 36, "广播地址 "),
-    label_at(Label3_3, "Label3", 3, sub_mask_frame, 120, 2280, 735, 255, 41, "广播地址 "),
-    binary_box(txt_act_subnet_0, "txt_act_subnet", 0, 1080, 29, "子网地址第 1 段二进制"),
-    binary_box(txt_act_subnet_0, "txt_act_subnet", 1, 1080, 30, "子网地址第 2 段二进制"),
-    binary_box(txt_act_subnet_0, "txt_act_subnet", 2, 1080, 31, "子网地址第 3 段二进制"),
-    binary_box(txt_act_subnet_0, "txt_act_subnet", 3, 1080, 32, "子网地址第 4 段二进制"),
-    label_at(lbl_the_subnet, "lbl_the_subnet", -1, sub_mask_frame, 1080, 1440, 2175, 255, 34, {}, tahoma_9_75_bold,
-        "子网地址"),
-    binary_box(txt_broad_bin_0, "txt_broad_bin", 0, 1920, 37, "广播地址第 1 段二进制"),
-    binary_box(txt_broad_bin_0, "txt_broad_bin", 1, 1920, 38, "广播地址第 2 段二进制"),
-    binary_box(txt_broad_bin_0, "txt_broad_bin", 2, 1920, 39, "广播地址第 3 段二进制"),
-    binary_box(txt_broad_bin_0, "txt_broad_bin", 3, 1920, 40, "广播地址第 4 段二进制"),
-    label_at(lbl_the_broad, "lbl_the_broad", -1, sub_mask_frame, 1080, 2280, 2175, 255, 42, {}, tahoma_9_75_bold,
-        "广播地址"),
+        label(element_of(sub_label2_0), { sub_mask_frame, 120, 240, 495, 255 }, 15, "主机"),
+        label(element_of(sub_label2_1), { sub_mask_frame, 120, 600, 495, 255 }, 14, "掩码"),
+        binary_box(sub_host_bin(0), 240, 13, "主机地址第 1 段二进制"),
+        binary_box(sub_host_bin(1), 240, 12, "主机地址第 2 段二进制"),
+        binary_box(sub_host_bin(2), 240, 11, "主机地址第 3 段二进制"),
+        binary_box(sub_host_bin(3), 240, 10, "主机地址第 4 段二进制"),
+        binary_box(sub_mask_bin(0), 600, 9, "掩码第 1 段二进制"),
+        binary_box(sub_mask_bin(1), 600, 8, "掩码第 2 段二进制"),
+        binary_box(sub_mask_bin(2), 600, 7, "掩码第 3 段二进制"),
+        binary_box(sub_mask_bin(3), 600, 6, "掩码第 4 段二进制"),
+        line(Line1_0, 960, 960, 5160, 960),
+        line(Line1_1, 960, 1800, 5160, 1800),
+        label(element_of(Label3_0), { sub_mask_frame, 120, 1080, 735, 255 }, 33, "子  网"),
+        label(element_of(Label3_1), { sub_mask_frame, 120, 1440, 615, 255 }, 35, "子  网"),
+        label(element_of(Label3_2), { sub_mask_frame, 120, 1920, 735, 255 }, 36, "广播地址 "),
+        label(element_of(Label3_3), { sub_mask_frame, 120, 2280, 735, 255 }, 41, "广播地址 "),
+        binary_box(txt_act_subnet(0), 1080, 29, "子网地址第 1 段二进制"),
+        binary_box(txt_act_subnet(1), 1080, 30, "子网地址第 2 段二进制"),
+        binary_box(txt_act_subnet(2), 1080, 31, "子网地址第 3 段二进制"),
+        binary_box(txt_act_subnet(3), 1080, 32, "子网地址第 4 段二进制"),
+        label(single(lbl_the_subnet, "lbl_the_subnet"), { sub_mask_frame, 1080, 1440, 2175, 255 }, 34, {},
+            tahoma_9_75_bold, "子网地址"),
+        binary_box(txt_broad_bin(0), 1920, 37, "广播地址第 1 段二进制"),
+        binary_box(txt_broad_bin(1), 1920, 38, "广播地址第 2 段二进制"),
+        binary_box(txt_broad_bin(2), 1920, 39, "广播地址第 3 段二进制"),
+        binary_box(txt_broad_bin(3), 1920, 40, "广播地址第 4 段二进制"),
+        label(single(lbl_the_broad, "lbl_the_broad"), { sub_mask_frame, 1080, 2280, 2175, 255 }, 42, {},
+            tahoma_9_75_bold, "广播地址"),
 
-    label_at(Label4, "Label4", -1, Frame2, 120, 240, 1455, 255, 45, "当前主机范围      "),
-    { txt_hosts, ControlKind::text_box, "txt_hosts", -1, Frame2, 120, 480, 1575, 615, 46, true, {}, window_font, {},
-        true, true, "当前主机范围", {} },
-    label_at(Label9_0, "Label9", 0, Frame2, 120, 1200, 1455, 255, 54, "当前网络:       "),
-    label_at(Label9_1, "Label9", 1, Frame2, 120, 1680, 1455, 255, 56, "子网掩码:   "),
-    label_at(lbl_bonus, "lbl_bonus", -1, Frame2, 120, 1440, 1575, 255, 55, "0.0.0.0", window_font, "当前网络地址"),
-    label_at(lbl_bonus2, "lbl_bonus2", -1, Frame2, 120, 1920, 1575, 255, 57, "0.0.0.0", window_font, "当前子网掩码"),
-    label_at(Label8, "Label8", -1, Frame2, 120, 2280, 1455, 255, 53, "注释到:"),
-    label_at(Label7, "Label7", -1, Frame2, 240, 2520, 1335, 255, 52, identity::contact_email),
-} };
+        label(single(Label4, "Label4"), { Frame2, 120, 240, 1455, 255 }, 45, "当前主机范围      "),
+        multi_line_box(single(txt_hosts, "txt_hosts"), { Frame2, 120, 480, 1575, 615 }, 46, "当前主机范围"),
+        label(element_of(Label9_0), { Frame2, 120, 1200, 1455, 255 }, 54, "当前网络:       "),
+        label(element_of(Label9_1), { Frame2, 120, 1680, 1455, 255 }, 56, "子网掩码:   "),
+        label(single(lbl_bonus, "lbl_bonus"), { Frame2, 120, 1440, 1575, 255 }, 55, "0.0.0.0", window_font,
+            "当前网络地址"),
+        label(single(lbl_bonus2, "lbl_bonus2"), { Frame2, 120, 1920, 1575, 255 }, 57, "0.0.0.0", window_font,
+            "当前子网掩码"),
+        label(single(Label8, "Label8"), { Frame2, 120, 2280, 1455, 255 }, 53, "注释到:"),
+        label(single(Label7, "Label7"), { Frame2, 240, 2520, 1335, 255 }, 52, identity::contact_email),
+    } };
 
-namespace {
-
-    constexpr std::string_view indexed_names[][4] = {
-        { "sub_address(0)", "sub_address(1)", "sub_address(2)", "sub_address(3)" },
-        { "Label2(0)", "Label2(1)", "Label2(2)", "Label2(3)" },
-        { "lbl_info(0)", "lbl_info(1)", "lbl_info(2)", "lbl_info(3)" },
-        { "sub_label2(0)", "sub_label2(1)", "", "" },
-        { "sub_host_bin(0)", "sub_host_bin(1)", "sub_host_bin(2)", "sub_host_bin(3)" },
-        { "sub_mask_bin(0)", "sub_mask_bin(1)", "sub_mask_bin(2)", "sub_mask_bin(3)" },
-        { "Line1(0)", "Line1(1)", "", "" },
-        { "Label3(0)", "Label3(1)", "Label3(2)", "Label3(3)" },
-        { "txt_act_subnet(0)", "txt_act_subnet(1)", "txt_act_subnet(2)", "txt_act_subnet(3)" },
-        { "txt_broad_bin(0)", "txt_broad_bin(1)", "txt_broad_bin(2)", "txt_broad_bin(3)" },
-        { "Label9(0)", "Label9(1)", "", "" },
+    // "sub_address(2)": an element's name outside the program, written once for every element.
+    struct ElementName {
+        std::array<char, 24> text {};
+        std::size_t size { 0 };
     };
 
+    constexpr auto element_names = [] {
+        std::array<ElementName, control_count> names {};
+        for (const ControlLayout& layout : layout_data) {
+            if (layout.index < 0)
+                continue;
+            ElementName& name = names.at(slot(layout.id));
+            const auto append = [&](char character) { name.text.at(name.size++) = character; };
+            for (const char character : layout.name)
+                append(character);
+            append('(');
+            append(static_cast<char>('0' + layout.index));
+            append(')');
+        }
+        return names;
+    }();
+
 }
+
+const WindowLayout window_layout = window_layout_data;
+const std::array<ControlLayout, control_count> control_layouts = layout_data;
 
 std::string_view display_name(ControlId id)
 {
     const ControlLayout& layout = layout_of(id);
     if (layout.index < 0)
         return layout.name;
-    for (const auto& names : indexed_names) {
-        if (names[0].starts_with(layout.name) && names[0][layout.name.size()] == '(')
-            return names[layout.index];
-    }
-    return layout.name;
+    const ElementName& name = element_names[slot(id)];
+    return { name.text.data(), name.size };
 }
 
 std::optional<ControlId> control_named(std::string_view name)
@@ -208,8 +331,7 @@ std::span<const ControlId> focus_order()
         std::array<ControlId, 23> focusable {};
         std::size_t count = 0;
         for (const ControlLayout& layout : control_layouts) {
-            if (layout.kind == ControlKind::text_box || layout.kind == ControlKind::scroll_bar
-                || layout.kind == ControlKind::push_button)
+            if (takes_focus(layout.kind))
                 focusable.at(count++) = layout.id;
         }
         std::sort(focusable.begin(), focusable.end(),

@@ -177,6 +177,19 @@ struct WindowLayout {
 
 inline constexpr int twips_per_pixel = 15;
 
+// Twips to logical pixels, rounded to the nearest; Qt scales these for screens that are not at 96 dots per
+// inch.
+[[nodiscard]] constexpr int pixels(int twips)
+{
+    return (twips + twips_per_pixel / 2) / twips_per_pixel;
+}
+
+// The kinds of control that can hold the input focus, by a click or by Tab.
+[[nodiscard]] constexpr bool takes_focus(ControlKind kind)
+{
+    return kind == ControlKind::text_box || kind == ControlKind::scroll_bar || kind == ControlKind::push_button;
+}
+
 inline constexpr std::int16_t mask_bits_minimum = 1;
 inline constexpr std::int16_t mask_bits_maximum = 32;
 inline constexpr std::int16_t mask_bits_initial = 16;

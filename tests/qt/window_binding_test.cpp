@@ -135,7 +135,7 @@ QAccessibleInterface* accessible(QWidget* widget)
 
 QRect in_pixels(int left, int top, int width, int height)
 {
-    return { left / twips_per_pixel, top / twips_per_pixel, width / twips_per_pixel, height / twips_per_pixel };
+    return { pixels(left), pixels(top), pixels(width), pixels(height) };
 }
 
 // Ends the test's event loop with 1 when the program has not ended it before.
@@ -244,8 +244,8 @@ void WindowBindingTest::controls_stand_where_the_layout_puts_them()
         QCOMPARE(widget->objectName(), to_qstring(display_name(layout.id)));
 
         if (layout.kind == ControlKind::line) {
-            const QRect ends(QPoint(layout.left, layout.top) / twips_per_pixel,
-                QPoint(layout.width, layout.height) / twips_per_pixel);
+            const QRect ends(
+                QPoint(pixels(layout.left), pixels(layout.top)), QPoint(pixels(layout.width), pixels(layout.height)));
             QVERIFY2(widget->geometry() == ends.normalized(), name);
         } else {
             QVERIFY2(widget->geometry() == in_pixels(layout.left, layout.top, layout.width, layout.height), name);
@@ -272,10 +272,8 @@ void WindowBindingTest::controls_stand_where_the_layout_puts_them()
         QVERIFY2(right_kind, name);
 
         const Qt::FocusPolicy expected_policy = layout.tab_stop ? Qt::StrongFocus
-            : layout.kind == ControlKind::text_box || layout.kind == ControlKind::scroll_bar
-                || layout.kind == ControlKind::push_button
-            ? Qt::ClickFocus
-            : Qt::NoFocus;
+            : takes_focus(layout.kind)                          ? Qt::ClickFocus
+                                                                : Qt::NoFocus;
         QVERIFY2(widget->focusPolicy() == expected_policy, name);
     }
 

@@ -95,12 +95,6 @@ std::uint32_t keysym_of(char32_t character)
     return 0x0100'0000 + code;
 }
 
-// Twips to pixels, rounded as the window builder rounds them.
-constexpr int pixels(int twips)
-{
-    return (twips + twips_per_pixel / 2) / twips_per_pixel;
-}
-
 struct PixelRect {
     int left { 0 };
     int top { 0 };

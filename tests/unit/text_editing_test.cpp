@@ -27,6 +27,51 @@ TEST(TextEditing, KeysInsertAtTheCaretAndReplaceTheSelection)
     EXPECT_TRUE(utf8::is_valid(model.text(ControlId::txt_hosts)));
 }
 
+// The rule the toolkit binding applies to its widget: the key press runs, the text is left alone, and the
+// edit names the box the key was pressed in, even when its key press moved the focus on.
+TEST(TextEditing, RaiseKeyPressSaysWhatTheKeyDoesWithoutEditing)
+{
+    using Kind = KeyEdit::Kind;
+    struct Case {
+        ControlId box;
+        std::int32_t code;
+        Kind kind;
+        std::string_view character;
+        ControlId focus_after;
+    };
+    const Case cases[] = {
+        { ControlId::txt_hosts, 'x', Kind::insert, "x", ControlId::txt_hosts },
+        { ControlId::txt_hosts, 0x4E2D, Kind::insert, "中", ControlId::txt_hosts },
+        { ControlId::txt_hosts, 0x1F600, Kind::insert, "\xF0\x9F\x98\x80", ControlId::txt_hosts },
+        { ControlId::txt_hosts, backspace_code, Kind::erase_backward, "", ControlId::txt_hosts },
+        { ControlId::txt_hosts, 0, Kind::nothing, "", ControlId::txt_hosts },
+        { ControlId::txt_hosts, 13, Kind::nothing, "", ControlId::txt_hosts },
+        { ControlId::txt_hosts, 0x7F, Kind::nothing, "", ControlId::txt_hosts },
+        { ControlId::txt_hosts, 0x85, Kind::nothing, "", ControlId::txt_hosts },
+        { sub_address(1), '7', Kind::insert, "7", sub_address(1) },
+        { sub_address(1), backspace_code, Kind::erase_backward, "", sub_address(1) },
+        { sub_address(1), 'a', Kind::nothing, "", sub_address(1) }, // dropped by the octet box's key filter
+        { sub_address(1), '.', Kind::nothing, "", sub_address(2) }, // dropped, and the focus moves on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(display_name(c.box)) + ", code " + std::to_string(c.code));
+        StartedWindow model;
+        click_into(model, c.box);
+        const auto before = snapshot(model);
+        const auto edit = raise_key_press(model, c.code);
+        ASSERT_TRUE(edit.has_value());
+        EXPECT_EQ(edit->box, c.box);
+        EXPECT_EQ(edit->kind, c.kind);
+        EXPECT_EQ(edit->character, c.character);
+        EXPECT_EQ(model.focus(), c.focus_after);
+        EXPECT_EQ(model.text(c.box), before.at(std::string(display_name(c.box))));
+    }
+
+    StartedWindow ended;
+    ended.click(ControlId::Command2);
+    EXPECT_FALSE(raise_key_press(ended, 'x').has_value());
+}
+
 TEST(TextEditing, BackspaceDeletesTheSelectionOrTheCharacterBeforeTheCaret)
 {
     StartedWindow model;

@@ -21,7 +21,7 @@ enum class TabDirection {
 // What a key does to the text box it was pressed in, once its key press has run.
 struct KeyEdit {
     enum class Kind {
-        nothing, // dropped by the key press (code 0), a control code other than Backspace, or the program ended
+        nothing, // dropped by its key press (code 0), a control code other than Backspace, or the key ended the program
         erase_backward, // Backspace: the selection, or the character before the caret
         insert, // `character` replaces the selection or goes in at the caret
     };

@@ -1,5 +1,7 @@
 #include "app/key_codes.h"
 
+#include "window/key_codes.h"
+
 #include <QKeyEvent>
 #include <QKeySequence>
 
@@ -10,7 +12,6 @@ namespace kestrin {
 
 namespace {
 
-    constexpr std::int32_t backspace = 8;
     constexpr std::int32_t carriage_return = 13;
     constexpr std::int32_t escape = 27;
     constexpr std::int32_t replacement_character = 0xFFFD;
@@ -36,7 +37,7 @@ std::vector<std::int32_t> character_codes(const QKeyEvent& event)
     // although X11 gives it the text DEL.
     switch (event.key()) {
     case Qt::Key_Backspace:
-        return { backspace };
+        return { backspace_code };
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return { carriage_return };

@@ -25,8 +25,6 @@ namespace kestrin {
 
 namespace {
 
-    constexpr std::int32_t backspace = 8;
-
     // Up and Down, also from the keypad, with no other modifier.
     std::optional<MaskKey> mask_key(const QKeyEvent& event)
     {
@@ -184,17 +182,19 @@ bool WindowBinding::eventFilter(QObject* watched, QEvent* event)
 void WindowBinding::keys_typed(std::span<const std::int32_t> codes)
 {
     for (std::int32_t code : codes) {
-        const auto focus = model_.focus();
-        if (model_.ended() || !focus || kind_of(*focus) != ControlKind::text_box)
+        const auto edit = raise_key_press(model_, code);
+        if (!edit)
             return;
-        const ControlId box = *focus;
-        model_.raise_key_press(box, code);
-        if (code == 0 || model_.ended())
-            continue;
-        if (code == backspace)
-            text_boxes_[slot(box)]->erase_backward();
-        else if (!is_control_code(code))
-            text_boxes_[slot(box)]->type_character(to_qstring(utf8::encode(static_cast<char32_t>(code))));
+        switch (edit->kind) {
+        case KeyEdit::Kind::nothing:
+            break;
+        case KeyEdit::Kind::erase_backward:
+            text_boxes_[slot(edit->box)]->erase_backward();
+            break;
+        case KeyEdit::Kind::insert:
+            text_boxes_[slot(edit->box)]->type_character(to_qstring(edit->character));
+            break;
+        }
     }
 }
 

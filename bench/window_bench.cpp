@@ -1,6 +1,7 @@
 // The window model's hot paths: one recalculation with a full address, and one keystroke into the first
 // octet box that changes the class (key filter, change, cap and three recalculations). Each runs with no
 // observer and with one that counts writes, as a binding would see them.
+#include "tests/support/started_window.h"
 #include "window/text_editing.h"
 #include "window/window_model.h"
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace kestrin;
+using kestrin::testing::StartedWindow;
 
 namespace {
 
@@ -29,12 +31,6 @@ void require(bool condition, const char* what)
     }
 }
 
-void type(WindowModel& model, std::string_view keys)
-{
-    for (const char key : keys)
-        press_key(model, key);
-}
-
 void BM_recalculation(benchmark::State& state)
 {
     WindowModel model;
@@ -42,7 +38,7 @@ void BM_recalculation(benchmark::State& state)
     if (state.range(0) != 0)
         model.set_observer(&counter);
     model.start();
-    type(model, "192.168.1.77");
+    type_text(model, "192.168.1.77");
     drag_scroll_bar(model, 26);
     require(model.text(ControlId::txt_hosts) == " 192. 168. 1. 65 到  192. 168. 1. 126", "unexpected host range");
     for (auto _ : state)
@@ -56,14 +52,13 @@ void BM_recalculation(benchmark::State& state)
 void BM_class_changing_keystroke(benchmark::State& state)
 {
     constexpr std::size_t batch = 512;
-    std::vector<std::unique_ptr<WindowModel>> models;
+    std::vector<std::unique_ptr<StartedWindow>> models;
     WriteCounter counter;
     const auto prepare = [&] {
         models.clear();
         for (std::size_t i = 0; i < batch; ++i) {
-            auto model = std::make_unique<WindowModel>();
-            model->start();
-            type(*model, "25");
+            auto model = std::make_unique<StartedWindow>();
+            type_text(*model, "25");
             if (state.range(0) != 0)
                 model->set_observer(&counter);
             models.push_back(std::move(model));

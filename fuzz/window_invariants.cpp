@@ -1,8 +1,8 @@
 #include "fuzz/window_invariants.h"
 
 #include "address/number_text.h"
+#include "tests/support/reference_arithmetic.h"
 
-#include <bitset>
 #include <vector>
 
 namespace kestrin::fuzz {
@@ -82,38 +82,6 @@ namespace {
         return value;
     }
 
-    std::string octet_bits(std::uint32_t octet)
-    {
-        return std::bitset<8>(octet).to_string();
-    }
-
-    std::uint32_t octet_of(std::uint32_t address, int i)
-    {
-        return (address >> (24 - 8 * i)) & 0xFF;
-    }
-
-    // " 192. 168. 1. 64": each number with its leading blank.
-    std::string dotted(std::uint32_t address)
-    {
-        std::string out;
-        for (int i = 0; i < 4; ++i)
-            out += (i > 0 ? ". " : " ") + std::to_string(octet_of(address, i));
-        return out;
-    }
-
-    std::string dotted_mask(std::uint32_t mask)
-    {
-        std::string out;
-        for (int i = 0; i < 4; ++i)
-            out += (i > 0 ? "." : "") + std::to_string(octet_of(mask, i));
-        return out;
-    }
-
-    std::uint32_t mask_of(int length)
-    {
-        return length <= 0 ? 0u : ~0u << (32 - length);
-    }
-
     struct AddressClass {
         std::int16_t number;
         std::string_view text;
@@ -180,22 +148,17 @@ namespace {
         std::uint32_t address = 0;
         for (int i = 0; i < 4; ++i) {
             const auto octet = ordinary_octet(model.text(sub_address(i)));
-            if (!octet || model.text(sub_host_bin(i)) != octet_bits(*octet))
+            if (!octet || model.text(sub_host_bin(i)) != reference::octet_bits(*octet))
                 return std::nullopt;
             address = (address << 8) | *octet;
         }
         const int length = model.scroll_value();
-        const std::uint32_t mask = mask_of(length);
-        const std::uint32_t subnet = address & mask;
-        const std::uint32_t broadcast = subnet | ~mask;
-        std::string range;
-        if (length <= 30)
-            range = dotted(subnet + 1) + " 到 " + dotted(broadcast - 1);
-        else
-            range = dotted(subnet) + " 到 " + dotted(broadcast);
-        if (auto violation = expect_text(model, ControlId::lbl_the_subnet, dotted(subnet)))
+        const std::uint32_t subnet = reference::subnet_of(address, length);
+        const std::uint32_t broadcast = reference::broadcast_of(address, length);
+        const std::string range = reference::window_host_range(address, length);
+        if (auto violation = expect_text(model, ControlId::lbl_the_subnet, reference::window_dotted(subnet)))
             return violation;
-        if (auto violation = expect_text(model, ControlId::lbl_the_broad, dotted(broadcast)))
+        if (auto violation = expect_text(model, ControlId::lbl_the_broad, reference::window_dotted(broadcast)))
             return violation;
         return expect_text(model, ControlId::txt_hosts, range);
     }
@@ -309,11 +272,12 @@ std::optional<std::string> WindowWatch::first_violation(WindowModel& model)
         }
         const ControlId mask_box = sub_mask_bin(i);
         if (last_writer_[slot(mask_box)] != Writer::user) {
-            if (auto violation = expect_text(model, mask_box, octet_bits(octet_of(mask_of(length), i))))
+            if (auto violation = expect_text(
+                    model, mask_box, reference::octet_bits(reference::octet_of(reference::mask_of(length), i))))
                 return violation;
         }
     }
-    if (auto violation = expect_text(model, ControlId::lbl_subnet_mask, dotted_mask(mask_of(length))))
+    if (auto violation = expect_text(model, ControlId::lbl_subnet_mask, reference::dotted(reference::mask_of(length))))
         return violation;
 
     // Every change of the first box classifies its text afresh, whoever edited the other boxes since.

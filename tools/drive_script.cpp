@@ -45,15 +45,6 @@ namespace {
         return static_cast<std::int32_t>(utf8::decode_single(argument));
     }
 
-    void type_text(WindowModel& model, std::string_view text)
-    {
-        for (std::size_t offset = 0; offset < text.size();) {
-            const std::size_t next = utf8::next_boundary(text, offset);
-            press_key(model, static_cast<std::int32_t>(utf8::decode_single(text.substr(offset, next - offset))));
-            offset = next;
-        }
-    }
-
 }
 
 DriveScript::DriveScript(std::ostream& out)

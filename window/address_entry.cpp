@@ -5,6 +5,7 @@
 #include "address/ip_routines.h"
 #include "address/number_text.h"
 #include "address/utf8.h"
+#include "window/key_codes.h"
 
 namespace kestrin {
 
@@ -29,8 +30,6 @@ namespace {
         return { "无效的 IP 地址", 3 };
     }
 
-    constexpr std::int32_t backspace = 8;
-
 }
 
 void WindowModel::sub_address_KeyPress(std::int16_t Index, std::int32_t& KeyAscii)
@@ -44,7 +43,7 @@ void WindowModel::sub_address_KeyPress(std::int16_t Index, std::int32_t& KeyAsci
         if (next == 0)
             fill_subnet_dropdowns();
     }
-    if (c != "0" && leading_value(c) == 0 && KeyAscii != backspace)
+    if (c != "0" && leading_value(c) == 0 && KeyAscii != backspace_code)
         KeyAscii = 0;
 }
 

@@ -10,8 +10,6 @@ namespace kestrin {
 
 namespace {
 
-    constexpr std::int32_t backspace = 8;
-
     std::optional<ControlId> focused_text_box(const WindowModel& model)
     {
         const auto focus = model.focus();
@@ -35,27 +33,53 @@ namespace {
 
 }
 
-void press_key(WindowModel& model, std::int32_t key_code)
+std::optional<KeyEdit> raise_key_press(WindowModel& model, std::int32_t key_code)
 {
     const auto box = focused_text_box(model);
     if (!box)
-        return;
+        return std::nullopt;
     model.raise_key_press(*box, key_code);
-    if (key_code == 0 || model.ended())
-        return;
-
     // The key goes into the box it was pressed in, even when its key press moved the focus on.
-    const TextSelection selection = model.selection(*box);
-    if (key_code == backspace) {
-        if (selection.length > 0)
-            replace_characters(model, *box, selection.start, selection.length, {});
-        else if (selection.start > 0)
-            replace_characters(model, *box, selection.start - 1, 1, {});
-        return;
+    KeyEdit edit { .box = *box, .kind = KeyEdit::Kind::nothing, .character = {} };
+    if (key_code == 0 || model.ended())
+        return edit;
+    if (key_code == backspace_code)
+        edit.kind = KeyEdit::Kind::erase_backward;
+    else if (!is_control_code(key_code)) {
+        edit.kind = KeyEdit::Kind::insert;
+        edit.character = utf8::encode(static_cast<char32_t>(key_code));
     }
-    if (is_control_code(key_code))
+    return edit;
+}
+
+void press_key(WindowModel& model, std::int32_t key_code)
+{
+    const auto edit = raise_key_press(model, key_code);
+    if (!edit)
         return;
-    replace_characters(model, *box, selection.start, selection.length, utf8::encode(static_cast<char32_t>(key_code)));
+    const TextSelection selection = model.selection(edit->box);
+    switch (edit->kind) {
+    case KeyEdit::Kind::nothing:
+        break;
+    case KeyEdit::Kind::erase_backward:
+        if (selection.length > 0)
+            replace_characters(model, edit->box, selection.start, selection.length, {});
+        else if (selection.start > 0)
+            replace_characters(model, edit->box, selection.start - 1, 1, {});
+        break;
+    case KeyEdit::Kind::insert:
+        replace_characters(model, edit->box, selection.start, selection.length, edit->character);
+        break;
+    }
+}
+
+void type_text(WindowModel& model, std::string_view text)
+{
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t next = utf8::next_boundary(text, offset);
+        press_key(model, static_cast<std::int32_t>(utf8::decode_single(text.substr(offset, next - offset))));
+        offset = next;
+    }
 }
 
 void paste(WindowModel& model, std::string_view text)

@@ -3,9 +3,12 @@
 // exactly as they do under the real window. Positions count characters.
 #pragma once
 
+#include "window/key_codes.h"
 #include "window/window_model.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace kestrin {
@@ -15,10 +18,28 @@ enum class TabDirection {
     backward,
 };
 
-// A key with a character code in the focused control. In a text box, a key that its key press lets
-// through replaces the selection or goes in at the caret, Backspace deletes the selection or the
-// character before the caret, and any other control code changes nothing.
+// What a key does to the text box it was pressed in, once its key press has run.
+struct KeyEdit {
+    enum class Kind {
+        nothing, // dropped by its key press (code 0), a control code other than Backspace, or the key ended the program
+        erase_backward, // Backspace: the selection, or the character before the caret
+        insert, // `character` replaces the selection or goes in at the caret
+    };
+    ControlId box;
+    Kind kind { Kind::nothing };
+    std::string character; // UTF-8, for insert only
+};
+
+// The one rule for a key with a character code: raises the focused text box's key press, which may change
+// the code, and says what the key then does to that box. A toolkit binding applies the edit to its widget;
+// press_key applies it to the model. No text box in focus, or an ended program: the key goes nowhere.
+[[nodiscard]] std::optional<KeyEdit> raise_key_press(WindowModel& model, std::int32_t key_code);
+
+// A key with a character code in the focused control, edited as raise_key_press says.
 void press_key(WindowModel& model, std::int32_t key_code);
+
+// Each character of `text` as a key of its own, as press_key takes it.
+void type_text(WindowModel& model, std::string_view text);
 
 // The text replaces the focused text box's selection: no key press, at most one change event. A whole
 // address pasted into an octet box instead fills all four boxes and the scroll bar (whole_address.h).
@@ -47,10 +68,5 @@ bool press_mask_key(WindowModel& model, MaskKey key);
 
 // Esc, wherever the focus is: the program ends as the Exit button ends it.
 void press_escape(WindowModel& model);
-
-[[nodiscard]] constexpr bool is_control_code(std::int32_t code)
-{
-    return code < 0x20 || (code >= 0x7F && code < 0xA0);
-}
 
 } // namespace kestrin

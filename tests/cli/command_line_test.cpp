@@ -1,5 +1,7 @@
 // kestrin's command line through the real executable. Every run has no display (DISPLAY and
 // WAYLAND_DISPLAY unset, the xcb plugin asked for), so anything that opened one would fail loudly.
+#include "tests/support/reference_arithmetic.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
+using kestrin::reference::dotted;
+namespace reference = kestrin::reference;
+
 namespace {
 
 struct KestrinRun {
@@ -20,7 +25,7 @@ struct KestrinRun {
 };
 
 // Runs kestrin with `arguments`, already quoted for the shell.
-KestrinRun kestrin(const std::string& arguments, const std::string& prefix = {})
+KestrinRun run_kestrin(const std::string& arguments, const std::string& prefix = {})
 {
     char errors_name[] = "/tmp/kestrin-cli-err-XXXXXX";
     const int errors_file = mkstemp(errors_name);
@@ -39,12 +44,6 @@ KestrinRun kestrin(const std::string& arguments, const std::string& prefix = {})
     run.errors.assign(std::istreambuf_iterator<char>(errors), {});
     std::remove(errors_name);
     return run;
-}
-
-std::string dotted(std::uint32_t address)
-{
-    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 255) + "."
-        + std::to_string((address >> 8) & 255) + "." + std::to_string(address & 255);
 }
 
 }
@@ -66,13 +65,13 @@ TEST(CommandLine, PrintsTheResultsOfEachAddressForm)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const KestrinRun run = kestrin(c.arguments);
+        const KestrinRun run = run_kestrin(c.arguments);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.errors, "");
         EXPECT_TRUE(run.out.starts_with(c.first_line)) << run.out;
         EXPECT_TRUE(run.out.ends_with("\n"));
     }
-    const KestrinRun run = kestrin("--print 192.168.1.77/26");
+    const KestrinRun run = run_kestrin("--print 192.168.1.77/26");
     EXPECT_NE(run.out.find("\n子网: 192.168.1.64/26\n广播地址: 192.168.1.127\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\n当前主机范围: 192.168.1.65 到 192.168.1.126\n"), std::string::npos) << run.out;
 }
@@ -88,22 +87,17 @@ TEST(CommandLine, PrintsJsonThatAgreesWithPlainIntegerArithmetic)
     for (const Case& c : cases) {
         const std::string cidr = dotted(c.address) + "/" + std::to_string(c.length);
         SCOPED_TRACE(cidr);
-        const KestrinRun run = kestrin("--print --json " + cidr);
+        const KestrinRun run = run_kestrin("--print --json " + cidr);
         ASSERT_EQ(run.status, 0) << run.errors;
         const auto json = nlohmann::json::parse(run.out);
-        const std::uint32_t mask = ~std::uint32_t { 0 } << (32 - c.length);
-        const std::uint32_t subnet = c.address & mask;
-        const std::uint32_t broadcast = subnet | ~mask;
+        const reference::HostRange hosts = reference::host_range(c.address, c.length);
         EXPECT_EQ(json["cidr"], cidr);
-        EXPECT_EQ(json["mask"], dotted(mask));
-        EXPECT_EQ(json["subnet"], dotted(subnet));
-        EXPECT_EQ(json["broadcast"], dotted(broadcast));
-        const std::uint32_t first = c.length == 32 ? c.address : c.length == 31 ? subnet : subnet + 1;
-        const std::uint32_t last = c.length == 32 ? c.address : c.length == 31 ? broadcast : broadcast - 1;
-        EXPECT_EQ(json["first_host"], dotted(first));
-        EXPECT_EQ(json["last_host"], dotted(last));
-        const int first_octet = static_cast<int>(c.address >> 24);
-        const int subnet_bits = c.length - 8 * (first_octet < 127 ? 1 : first_octet < 192 ? 2 : 3);
+        EXPECT_EQ(json["mask"], dotted(reference::mask_of(c.length)));
+        EXPECT_EQ(json["subnet"], dotted(reference::subnet_of(c.address, c.length)));
+        EXPECT_EQ(json["broadcast"], dotted(reference::broadcast_of(c.address, c.length)));
+        EXPECT_EQ(json["first_host"], dotted(hosts.first));
+        EXPECT_EQ(json["last_host"], dotted(hosts.last));
+        const int subnet_bits = c.length - 8 * reference::class_number_of(reference::octet_of(c.address, 0));
         if (subnet_bits < 0) {
             EXPECT_TRUE(json["max_hosts"].is_null());
         } else {
@@ -135,7 +129,7 @@ TEST(CommandLine, RefusesABadArgumentWithOneLineAndStatusTwo)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const KestrinRun run = kestrin(c.arguments);
+        const KestrinRun run = run_kestrin(c.arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.errors, c.message);
         EXPECT_EQ(run.out, "");
@@ -146,7 +140,7 @@ TEST(CommandLine, PrintsTheUsageAndTheVersion)
 {
     for (const char* option : { "--help", "-h", "--help 300.1.1.1" }) {
         SCOPED_TRACE(option);
-        const KestrinRun run = kestrin(option);
+        const KestrinRun run = run_kestrin(option);
         EXPECT_EQ(run.status, 0);
         EXPECT_TRUE(run.out.starts_with("用法：kestrin [选项] [地址]\n")) << run.out;
         EXPECT_NE(run.out.find("--print"), std::string::npos);
@@ -154,7 +148,7 @@ TEST(CommandLine, PrintsTheUsageAndTheVersion)
     }
     for (const char* option : { "--version", "-v" }) {
         SCOPED_TRACE(option);
-        const KestrinRun run = kestrin(option);
+        const KestrinRun run = run_kestrin(option);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out, "Kestrin 子网掩码计算器 版本 1.0.0.6\n");
     }
@@ -168,7 +162,7 @@ TEST(CommandLine, OpensTheWindowWithAnAddressAndQtsOptions)
         { "-platform offscreen 10.1.2.3/26", "--platform offscreen -style=fusion '10.1.2.3 255.0.0.0'",
             "-style fusion -platform offscreen -reverse 10.1.2.3" }) {
         SCOPED_TRACE(arguments);
-        const KestrinRun run = kestrin(arguments, "timeout 3");
+        const KestrinRun run = run_kestrin(arguments, "timeout 3");
         EXPECT_EQ(run.status, 124) << run.errors;
         EXPECT_EQ(run.out, "");
     }

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs kestrin-drive under valgrind memcheck on the generated storm script. Passes only when valgrind finds
+# Runs kestrin-drive under valgrind memcheck on the generated event script. Passes only when valgrind finds
 # no error and no leak, the driver ends with status 0, and every dump before the exit was printed.
 # Usage: valgrind_drive.sh SCRIPT_GENERATOR KESTRIN_DRIVE
 set -eu

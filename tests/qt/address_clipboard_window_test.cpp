@@ -5,7 +5,8 @@
 // that the input and the output go through the widgets.
 #include "address/utf8.h"
 #include "app/window_binding.h"
-#include "tests/qt/window_fixture.h"
+#include "tests/qt/shown_window.h"
+#include "tests/support/started_window.h"
 #include "window/results_report.h"
 #include "window/text_editing.h"
 #include "window/whole_address.h"
@@ -31,6 +32,7 @@ using namespace kestrin;
 namespace {
 
 using kestrin::testing::activate;
+using kestrin::testing::StartedWindow;
 using kestrin::testing::Window;
 
 constexpr std::string_view typed_address = "10.20.30.40";
@@ -84,25 +86,15 @@ QString model_differences(const WindowModel& actual, const WindowModel& expected
         QVERIFY2(differences.isEmpty(), qPrintable(differences));                                                      \
     } while (false)
 
-void type(WindowModel& model, std::string_view keys)
-{
-    for (std::size_t offset = 0; offset < keys.size();) {
-        const std::size_t next = utf8::next_boundary(keys, offset);
-        press_key(model, static_cast<std::int32_t>(utf8::decode_single(keys.substr(offset, next - offset))));
-        offset = next;
-    }
-}
-
-// The window and a model without one, both given typed_address and the chosen mask length; the focus
-// ends in the last octet box.
+// The window and a started model without one, both given typed_address and the chosen mask length; the
+// focus ends in the last octet box.
 void prepare(Window& window, WindowModel& reference)
 {
     for (const char key : typed_address)
         QTest::keyClick(QApplication::focusWidget(), key);
     window.scroll_bar()->setValue(chosen_mask_length);
 
-    reference.start();
-    type(reference, typed_address);
+    type_text(reference, typed_address);
     drag_scroll_bar(reference, chosen_mask_length);
 }
 
@@ -257,7 +249,7 @@ void AddressClipboardWindowTest::pasted_whole_address_fills_the_window()
     QVERIFY(address.has_value());
     Window window;
     QVERIFY(activate(window));
-    WindowModel reference;
+    StartedWindow reference;
     prepare(window, reference);
     QVERIFY(window.model.focus() != sub_address(box) || how != PastePath::drop);
 
@@ -314,7 +306,7 @@ void AddressClipboardWindowTest::other_pasted_text_keeps_the_ordinary_paste()
     const auto how = static_cast<PastePath>(path);
     Window window;
     QVERIFY(activate(window));
-    WindowModel reference;
+    StartedWindow reference;
     prepare(window, reference);
 
     paste_into(window, reference, id, how, text);
@@ -428,7 +420,7 @@ void AddressClipboardWindowTest::ctrl_shift_c_copies_all_results_wherever_the_fo
     const auto id = static_cast<ControlId>(control);
     Window window;
     QVERIFY(activate(window));
-    WindowModel reference;
+    StartedWindow reference;
     prepare(window, reference);
     if (kind_of(id) == ControlKind::text_box) {
         click_into_both(window, reference, id);
@@ -457,7 +449,7 @@ void AddressClipboardWindowTest::ctrl_c_in_an_octet_box_still_copies_its_selecti
 {
     Window window;
     QVERIFY(activate(window));
-    WindowModel reference;
+    StartedWindow reference;
     prepare(window, reference);
     click_into_both(window, reference, sub_address(1));
     QCOMPARE(window.box(sub_address(1))->selectedText(), QStringLiteral("20"));

@@ -5,7 +5,9 @@
 // model's own handling of these texts is tested in tests/unit.
 #include "address/utf8.h"
 #include "app/window_binding.h"
-#include "tests/qt/window_fixture.h"
+#include "tests/qt/shown_window.h"
+#include "tests/support/hostile_pastes.h"
+#include "tests/support/started_window.h"
 #include "window/text_editing.h"
 #include "window/window_model.h"
 
@@ -31,10 +33,11 @@ QString excerpt(const QString& text)
     return text.size() <= 40 ? text : text.left(40) + QStringLiteral("… (%1 characters)").arg(text.size());
 }
 
-constexpr std::string_view typed_address = "10.20.30.40";
-constexpr int chosen_mask_length = 26;
-
+using kestrin::testing::hostile_paste_address;
+using kestrin::testing::hostile_paste_mask_length;
+using kestrin::testing::hostile_pastes;
 using kestrin::testing::shown_text;
+using kestrin::testing::StartedWindow;
 using kestrin::testing::Window;
 
 QString cell_text(const WindowModel& model, ControlId id)
@@ -66,15 +69,6 @@ QString first_difference(const Window& window, const WindowModel& reference)
     return {};
 }
 
-void type(WindowModel& model, std::string_view keys)
-{
-    for (std::size_t offset = 0; offset < keys.size();) {
-        const std::size_t next = utf8::next_boundary(keys, offset);
-        press_key(model, static_cast<std::int32_t>(utf8::decode_single(keys.substr(offset, next - offset))));
-        offset = next;
-    }
-}
-
 struct PasteTime {
     QString row;
     double milliseconds { 0 };
@@ -101,40 +95,16 @@ void HostilePasteWindowTest::paste_into_an_octet_box_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("bits");
 
-    struct Row {
-        const char* name;
-        QString pasted;
-        QString shown; // null: the text stays as pasted
-        QString bits;
-    };
-    const QString capped = QStringLiteral("255");
-    const QString megabyte(1 << 20, u'x');
-    const Row rows[] = {
-        { "the empty text", QString(), {}, QStringLiteral("00000000") },
-        { "10,000 digits", QString(10'000, u'9'), capped, QStringLiteral("11111111") },
-        { "-1", QStringLiteral("-1"), {}, QStringLiteral("11111111") },
-        { "-32768.5", QStringLiteral("-32768.5"), {}, QStringLiteral("10000000") },
-        { "-32769", QStringLiteral("-32769"), {}, QStringLiteral("00000000") },
-        { "1e400", QStringLiteral("1e400"), capped, QStringLiteral("11111111") },
-        { "-1e400", QStringLiteral("-1e400"), {}, QStringLiteral("00000000") },
-        { "nan", QStringLiteral("nan"), {}, QStringLiteral("00000000") },
-        { "inf", QStringLiteral("inf"), {}, QStringLiteral("00000000") },
-        { "0x1F", QStringLiteral("0x1F"), {}, QStringLiteral("00000000") },
-        { "blanks around 12", QStringLiteral(" 12 "), {}, QStringLiteral("00001100") },
-        { "12abc", QStringLiteral("12abc"), {}, QStringLiteral("00001100") },
-        { "full-width digits", QStringLiteral("１２"), {}, QStringLiteral("00000000") },
-        { "Chinese text", QStringLiteral("子网掩码"), {}, QStringLiteral("00000000") },
-        { "an emoji", QStringLiteral("\U0001F642"), {}, QStringLiteral("00000000") },
-        { "a NUL after 12", QStringLiteral("12") + QChar(u'\0') + QStringLiteral("34"), {},
-            QStringLiteral("00001100") },
-        { "a line break after 200", QStringLiteral("200\n100"), {}, QStringLiteral("11001000") },
-        { "a megabyte after 172", QStringLiteral("172") + megabyte, {}, QStringLiteral("10101100") },
-        { "a megabyte of digits", QString(1 << 20, u'1'), capped, QStringLiteral("11111111") },
-    };
     for (int index = 0; index < 4; ++index) {
-        for (const Row& row : rows) {
-            QTest::addRow("sub_address(%d): %s", index, row.name)
-                << index << row.pasted << (row.shown.isNull() ? row.pasted : row.shown) << row.bits;
+        for (const auto& row : hostile_pastes()) {
+            if (!row.into_octet_box)
+                continue;
+            const std::string& shown = row.into_octet_box->shown;
+            QTest::addRow("sub_address(%d): %s", index, row.name.c_str())
+                << index << QString::fromUtf8(row.text.data(), static_cast<qsizetype>(row.text.size()))
+                << QString::fromUtf8(shown.data(), static_cast<qsizetype>(shown.size()))
+                << QString::fromUtf8(
+                       row.into_octet_box->bits.data(), static_cast<qsizetype>(row.into_octet_box->bits.size()));
         }
     }
 }
@@ -151,8 +121,8 @@ void HostilePasteWindowTest::paste_into_an_octet_box()
     Window window;
     QApplication::setActiveWindow(&window.binding.window());
     QVERIFY(QTest::qWaitForWindowActive(&window.binding.window()));
-    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed_address));
-    qobject_cast<QScrollBar*>(window.widget(ControlId::scr_mask_bits))->setValue(chosen_mask_length);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(hostile_paste_address));
+    qobject_cast<QScrollBar*>(window.widget(ControlId::scr_mask_bits))->setValue(hostile_paste_mask_length);
     QLineEdit* target = window.box(box);
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     QCOMPARE(QApplication::focusWidget(), target);
@@ -160,10 +130,9 @@ void HostilePasteWindowTest::paste_into_an_octet_box()
     QCOMPARE(target->selectedText(), target->text());
 
     // The same input to a model without a window.
-    WindowModel reference;
-    reference.start();
-    type(reference, typed_address);
-    drag_scroll_bar(reference, chosen_mask_length);
+    StartedWindow reference;
+    type_text(reference, hostile_paste_address);
+    drag_scroll_bar(reference, hostile_paste_mask_length);
     click_into(reference, box);
     reference.set_selection(box, 0, utf8::character_count(reference.text(box)));
     paste(reference, pasted.toStdString());

@@ -3,7 +3,7 @@
 // tested in tests/unit; here it only shows that the input went through.
 #include "app/display_session.h"
 #include "app/window_binding.h"
-#include "tests/qt/window_fixture.h"
+#include "tests/qt/shown_window.h"
 #include "window/window_model.h"
 
 #include <QAccessible>

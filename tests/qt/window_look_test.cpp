@@ -9,7 +9,7 @@
 #include "app/contrast.h"
 #include "app/text_boxes.h"
 #include "app/window_builder.h"
-#include "tests/qt/window_fixture.h"
+#include "tests/qt/shown_window.h"
 
 #include <QAccessible>
 #include <QApplication>

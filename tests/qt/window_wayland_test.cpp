@@ -2,7 +2,7 @@
 // program picks there, or on native Wayland where QT_QPA_PLATFORM says so. A maximise request must leave
 // the program running at its fixed size, and a screenshot of the session is kept in the build tree.
 #include "app/display_session.h"
-#include "window_fixture.h"
+#include "tests/qt/shown_window.h"
 
 #include <QApplication>
 #include <QDir>

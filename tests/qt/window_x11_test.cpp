@@ -1,7 +1,8 @@
 // The window on a real X server (run under xvfb-run): what it asks of the window manager, read back from
 // the server, and a screenshot of what it draws, kept in the build tree.
 #include "app/window_binding.h"
-#include "tests/qt/window_fixture.h"
+#include "tests/qt/shown_window.h"
+#include "tests/support/started_window.h"
 #include "window/results_report.h"
 #include "window/text_editing.h"
 #include "window/whole_address.h"
@@ -77,10 +78,8 @@ private slots:
 void WindowX11Test::window_asks_for_a_fixed_size_a_close_box_and_no_taskbar_button()
 {
     QVERIFY2(x_connection() != nullptr, "needs the xcb platform and an X server");
-    WindowModel model;
-    WindowBinding binding(model);
-    model.start();
-    binding.show();
+    testing::Window shown;
+    WindowBinding& binding = shown.binding;
     QWidget& window = binding.window();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const auto id = static_cast<xcb_window_t>(window.winId());
@@ -151,8 +150,7 @@ void WindowX11Test::middle_click_pastes_a_whole_address_from_the_selection()
     QLineEdit* box = window.box(sub_address(2));
     QTest::mouseClick(box, Qt::MiddleButton, {}, box->rect().center());
 
-    WindowModel reference;
-    reference.start();
+    testing::StartedWindow reference;
     click_into(reference, sub_address(2));
     enter_whole_address(reference, sub_address(2), *read_whole_address(text));
     for (int i = 0; i < 4; ++i)

@@ -22,6 +22,7 @@
 #include "x_input.h"
 
 #include "address/utf8.h"
+#include "tests/support/hostile_pastes.h"
 #include "tools/drive_script.h"
 #include "window/layout.h"
 #include "window/text_editing.h"
@@ -78,10 +79,6 @@ constexpr std::string_view signs = "+-*/=,;:'\"!@#$%^&()[]{}<>?_|\\`~";
 // Ctrl with these letters yields a control code; Ctrl+A, C, V, X, Y and Z are editing shortcuts.
 constexpr std::string_view control_letters = "bdefghijklmnopqrstuw";
 
-constexpr std::string_view hostile_pastes[]
-    = { "-1", "-32768.5", "-32769", "1e400", "-1e400", "nan", "inf", "0x1F", " 12 ", "12abc", "\uFF11\uFF12",
-          "\u5B50\u7F51\u63A9\u7801", "\U0001F600", "300", "255", "256", "1.5", "007", "1e2", "\t7", "\u00A012" };
-
 // Bytes that are no UTF-8: a lone continuation byte, 0xFF, a sequence cut short, a surrogate, a code point
 // above U+10FFFF and an overlong "/".
 constexpr std::string_view broken_utf8[]
@@ -126,6 +123,7 @@ public:
     std::uint64_t below(std::uint64_t bound) { return engine_() % bound; }
     bool percent(std::uint64_t chance) { return below(100) < chance; }
     template<typename T, std::size_t N> const T& pick(const T (&items)[N]) { return items[below(N)]; }
+    template<typename T> const T& pick(const std::vector<T>& items) { return items[below(items.size())]; }
     char pick(std::string_view characters) { return characters[below(characters.size())]; }
 
 private:
@@ -310,7 +308,7 @@ private:
         case 7:
             return std::string(50 + random_.below(400), static_cast<char>('0' + random_.below(10)));
         case 8:
-            return std::string(random_.pick(hostile_pastes));
+            return std::string(random_.pick(hostile_pastes_));
         default:
             return number_like_text() + std::string(random_.pick(broken_utf8)) + mixed_text();
         }
@@ -402,6 +400,7 @@ private:
     }
 
     Random random_;
+    const std::vector<std::string_view> hostile_pastes_ = testing::short_hostile_paste_texts();
     storm::XInput& input_;
     storm::ClipboardOwner& clipboard_;
     ScreenPoint origin_;

@@ -1,4 +1,7 @@
-#include "window_fixture.h"
+#include "tests/support/started_window.h"
+#include "window/text_editing.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
@@ -69,13 +72,12 @@ TEST(AddressEntry, EachKeyUpdatesTheOctetTheClassAndTheMask)
 {
     for (const Typing& typing : typings) {
         SCOPED_TRACE(typing.name);
-        WindowModel model;
-        model.start();
+        StartedWindow model;
         click_into(model, sub_address(typing.box));
         for (const Step& step : typing.steps) {
             SCOPED_TRACE(step.key);
             const std::uint64_t before = model.recalculation_count();
-            type(model, step.key);
+            type_text(model, step.key);
             EXPECT_EQ(model.text(sub_address(typing.box)), step.text);
             EXPECT_EQ(model.text(sub_host_bin(typing.box)), step.bits);
             EXPECT_EQ(model.text(ControlId::sub_class), step.class_text);
@@ -113,12 +115,11 @@ TEST(AddressEntry, ACapRunsTheChangeHandlerAgainInsideTheWrite)
         const WindowModel& model_;
     };
 
-    WindowModel model;
-    model.start();
-    type(model, "25");
+    StartedWindow model;
+    type_text(model, "25");
     Log log(model);
     model.set_observer(&log);
-    type(model, "6");
+    type_text(model, "6");
     const std::vector<std::string> expected {
         "sub_address(0)=256", // the key
         "sub_address(0)=255", // the cap, which starts the nested run
@@ -136,60 +137,57 @@ TEST(AddressEntry, ACapRunsTheChangeHandlerAgainInsideTheWrite)
 
 TEST(AddressEntry, DotMovesToTheNextBoxAndIsDropped)
 {
-    WindowModel model;
-    model.start();
-    type(model, "1.2.3.4");
+    StartedWindow model;
+    type_text(model, "1.2.3.4");
     EXPECT_EQ(model.focus(), sub_address(3));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(model.text(sub_address(i)), std::to_string(i + 1));
 
     const std::uint64_t before = model.recalculation_count();
-    type(model, ".");
+    type_text(model, ".");
     EXPECT_EQ(model.focus(), sub_address(0)); // wraps round from the last box
     EXPECT_EQ(model.text(sub_address(3)), "4");
     EXPECT_EQ(model.selection(sub_address(0)), (TextSelection { 0, 1 }));
     EXPECT_EQ(model.recalculation_count(), before);
 
-    type(model, "9"); // replaces the selected octet
+    type_text(model, "9"); // replaces the selected octet
     EXPECT_EQ(model.text(sub_address(0)), "9");
 }
 
 TEST(AddressEntry, GainingFocusSelectsTheFirstThreeCharacters)
 {
-    WindowModel model;
-    model.start();
-    type(model, "0001");
+    StartedWindow model;
+    type_text(model, "0001");
     EXPECT_EQ(model.text(sub_host_bin(0)), "00000001");
     press_tab(model, TabDirection::forward);
     press_tab(model, TabDirection::backward);
     EXPECT_EQ(model.focus(), sub_address(0));
     EXPECT_EQ(model.selection(sub_address(0)), (TextSelection { 0, 3 }));
-    type(model, "5");
+    type_text(model, "5");
     EXPECT_EQ(model.text(sub_address(0)), "51");
 }
 
 TEST(AddressEntry, TheMaskTheUserChoseStaysWhileTheClassStays)
 {
-    WindowModel model;
-    model.start();
-    type(model, "192.");
+    StartedWindow model;
+    type_text(model, "192.");
     drag_scroll_bar(model, 27);
-    type(model, "168");
+    type_text(model, "168");
     EXPECT_EQ(model.scroll_value(), 27);
 
     click_into(model, sub_address(0));
     model.set_selection(sub_address(0), 2, 1);
-    type(model, "3");
+    type_text(model, "3");
     EXPECT_EQ(model.text(sub_address(0)), "193");
     EXPECT_EQ(model.scroll_value(), 27);
 
     click_into(model, sub_address(1));
     click_into(model, sub_address(0));
-    type(model, "1");
+    type_text(model, "1");
     EXPECT_EQ(model.scroll_value(), 8);
-    type(model, "\b2");
+    type_text(model, "\b2");
     EXPECT_EQ(model.scroll_value(), 8);
-    type(model, "00");
+    type_text(model, "00");
     EXPECT_EQ(model.scroll_value(), 24);
 }
 
@@ -216,8 +214,7 @@ TEST(AddressEntry, PastedTextKeepsItsCharactersUnlessCapped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pasted);
-        WindowModel model;
-        model.start();
+        StartedWindow model;
         paste(model, c.pasted);
         EXPECT_EQ(model.text(sub_address(0)), c.text);
         EXPECT_EQ(model.text(sub_host_bin(0)), c.bits);

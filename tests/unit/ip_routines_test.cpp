@@ -1,5 +1,7 @@
 #include "address/ip_routines.h"
 
+#include "tests/support/reference_arithmetic.h"
+
 #include <gtest/gtest.h>
 
 #include <bitset>
@@ -131,10 +133,7 @@ TEST(MaskFromBits, WritesTheMaskOfEveryLength)
 TEST(MaskFromBits, AgreesWithShiftedIntegersForEveryLength)
 {
     for (std::int16_t length = 0; length <= 32; ++length) {
-        const std::uint32_t mask = length == 0 ? 0 : ~std::uint32_t { 0 } << (32 - length);
-        const std::string expected = std::to_string(mask >> 24) + "." + std::to_string((mask >> 16) & 0xFF) + "."
-            + std::to_string((mask >> 8) & 0xFF) + "." + std::to_string(mask & 0xFF);
-        EXPECT_EQ(mask_from_bits(length), expected) << length;
+        EXPECT_EQ(mask_from_bits(length), kestrin::reference::dotted(kestrin::reference::mask_of(length))) << length;
     }
 }
 

@@ -1,4 +1,10 @@
-#include "window_fixture.h"
+#include "address/utf8.h"
+#include "model_observation.h"
+#include "tests/support/reference_arithmetic.h"
+#include "tests/support/started_window.h"
+#include "window/text_editing.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
@@ -98,9 +104,8 @@ TEST(Recalculation, ShowsTheResultsForEachAddressAndMask)
 {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowModel model;
-        model.start();
-        type(model, c.typed);
+        StartedWindow model;
+        type_text(model, c.typed);
         if (c.mask_length != 0)
             drag_scroll_bar(model, c.mask_length);
         expect_window(model, c.expected);
@@ -114,8 +119,7 @@ TEST(Recalculation, StartUpReplacesTheInitialTextsBeforeTheWindowIsShown)
     EXPECT_EQ(created.class_number(), 0);
     EXPECT_EQ(created.recalculation_count(), 0u);
 
-    WindowModel model;
-    model.start();
+    StartedWindow model;
     EXPECT_EQ(model.recalculation_count(), 1u);
     EXPECT_EQ(model.class_number(), 1);
     EXPECT_EQ(model.scroll_value(), 16);
@@ -135,35 +139,24 @@ TEST(Recalculation, AgreesWithIntegerArithmeticForRandomAddressesAndMasks)
     for (int round = 0; round < 400; ++round) {
         const std::uint32_t address = random();
         const auto mask_length = static_cast<std::int16_t>(1 + random() % 30);
-        WindowModel model;
-        model.start();
-        std::string typed;
-        for (int shift = 24; shift >= 0; shift -= 8)
-            typed.append(std::to_string((address >> shift) & 0xFF)).append(shift > 0 ? "." : "");
-        type(model, typed);
+        StartedWindow model;
+        const std::string typed = reference::dotted(address);
+        type_text(model, typed);
         drag_scroll_bar(model, mask_length);
 
-        const std::uint32_t mask = ~std::uint32_t { 0 } << (32 - mask_length);
-        const std::uint32_t subnet = address & mask;
-        const std::uint32_t broadcast = subnet | ~mask;
-        const auto dotted = [](std::uint32_t value) {
-            std::string text;
-            for (int shift = 24; shift >= 0; shift -= 8)
-                text.append(shift == 24 ? " " : ". ").append(std::to_string((value >> shift) & 0xFF));
-            return text;
-        };
         SCOPED_TRACE(typed + "/" + std::to_string(mask_length));
-        EXPECT_EQ(model.text(ControlId::lbl_the_subnet), dotted(subnet));
-        EXPECT_EQ(model.text(ControlId::lbl_the_broad), dotted(broadcast));
-        EXPECT_EQ(model.text(ControlId::txt_hosts), dotted(subnet + 1) + " 到 " + dotted(broadcast - 1));
+        EXPECT_EQ(model.text(ControlId::lbl_the_subnet),
+            reference::window_dotted(reference::subnet_of(address, mask_length)));
+        EXPECT_EQ(model.text(ControlId::lbl_the_broad),
+            reference::window_dotted(reference::broadcast_of(address, mask_length)));
+        EXPECT_EQ(model.text(ControlId::txt_hosts), reference::window_host_range(address, mask_length));
     }
 }
 
 TEST(Recalculation, RunningAgainChangesNothingAndWritesNoInput)
 {
-    WindowModel model;
-    model.start();
-    type(model, "172.16.5.9");
+    StartedWindow model;
+    type_text(model, "172.16.5.9");
     drag_scroll_bar(model, 27);
     const auto before = snapshot(model);
     WriteRecorder recorder;
@@ -191,9 +184,8 @@ TEST(Recalculation, RunningAgainChangesNothingAndWritesNoInput)
 TEST(Recalculation, CopiesWhateverCharactersTheUserTypedIntoAHostCell)
 {
     // The binary boxes are editable and have no handler; a later run copies their characters as they are.
-    WindowModel model;
-    model.start();
-    type(model, "192.168.1.77");
+    StartedWindow model;
+    type_text(model, "192.168.1.77");
     drag_scroll_bar(model, 28);
     model.set_text(sub_host_bin(3), "中x1文 1111");
     model.scr_mask_bits_Change();
@@ -210,8 +202,7 @@ TEST(Recalculation, CopiesWhateverCharactersTheUserTypedIntoAHostCell)
 
 TEST(Recalculation, ReadsShortAndBlankHostCellsThroughTheGuardedReading)
 {
-    WindowModel model;
-    model.start();
+    StartedWindow model;
     drag_scroll_bar(model, 24);
     model.set_text(sub_host_bin(0), "  11 ");
     model.set_text(sub_host_bin(1), "1");

@@ -2,8 +2,12 @@
 // plain 32-bit arithmetic for many.
 #include "window/results_report.h"
 
+#include "tests/support/reference_arithmetic.h"
+#include "tests/support/started_window.h"
+#include "window/text_editing.h"
 #include "window/whole_address.h"
-#include "window_fixture.h"
+
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
@@ -12,23 +16,7 @@
 
 using namespace kestrin;
 using namespace kestrin::testing;
-
-namespace {
-
-// A started window with `address` (any whole-address form) pasted into its first box.
-void enter(WindowModel& model, std::string_view address)
-{
-    model.start();
-    paste(model, address);
-}
-
-std::string dotted(std::uint32_t address)
-{
-    return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 255) + "."
-        + std::to_string((address >> 8) & 255) + "." + std::to_string(address & 255);
-}
-
-}
+using kestrin::reference::dotted;
 
 TEST(CompactAddress, DropsTheBlanksOfTheWindowsDottedText)
 {
@@ -40,8 +28,8 @@ TEST(CompactAddress, DropsTheBlanksOfTheWindowsDottedText)
 
 TEST(ResultsText, LabelsEachResultWithTheWindowsCaption)
 {
-    WindowModel model;
-    enter(model, "192.168.1.77/26");
+    StartedWindow model;
+    paste(model, "192.168.1.77/26");
     EXPECT_EQ(results_text(model),
         "主机 IP: 192.168.1.77/26\n"
         "地址类别: C 类地址\n"
@@ -58,8 +46,8 @@ TEST(ResultsText, LabelsEachResultWithTheWindowsCaption)
 
 TEST(ResultsText, SaysWhereTheWindowShowsNoCounts)
 {
-    WindowModel model;
-    enter(model, "192.168.1.77/20");
+    StartedWindow model;
+    paste(model, "192.168.1.77/20");
     const std::string text = results_text(model);
     for (const char* line : { "子网位: 无\n", "主机位: 无\n", "子网最多: 无\n", "主机最多: 无\n",
              "掩码类型: Supernetting\n", "子网: 192.168.0.0/20\n" }) {
@@ -74,19 +62,18 @@ TEST(ResultsText, SaysWhereTheWindowShowsNoCounts)
 // short host cell completed with zeros on its right as the recalculation completes it.
 TEST(ResultsJson, TakesTheAddressFromTheHostOctetCells)
 {
-    WindowModel leading_zeros;
-    enter(leading_zeros, "010.001.000.007/32");
+    StartedWindow leading_zeros;
+    paste(leading_zeros, "010.001.000.007/32");
     EXPECT_EQ(nlohmann::json::parse(results_json(leading_zeros))["cidr"], "10.1.0.7/32");
 
-    WindowModel fresh;
-    fresh.start();
+    StartedWindow fresh;
     const auto empty = nlohmann::json::parse(results_json(fresh));
     EXPECT_EQ(empty["address"], "0.0.0.0");
     EXPECT_EQ(empty["mask_length"], 16);
     EXPECT_EQ(empty["mask_kind"], "无效子网 - 全为1");
 
-    WindowModel edited;
-    enter(edited, "10.1.2.3/32");
+    StartedWindow edited;
+    paste(edited, "10.1.2.3/32");
     click_into(edited, sub_host_bin(3));
     edited.set_selection(sub_host_bin(3), 0, 8);
     paste(edited, " 1");
@@ -97,7 +84,7 @@ TEST(ResultsJson, TakesTheAddressFromTheHostOctetCells)
 }
 
 // Every field against uint32 arithmetic, over the classes and every mask length; /31 and /32 follow the
-// window's own host-range rules (both ends of the pair; the address on both sides).
+// window's own host-range rules (both ends of the pair; the address on both sides), as the reference has them.
 TEST(ResultsJson, AgreesWithPlainIntegerArithmetic)
 {
     const std::uint32_t addresses[]
@@ -106,33 +93,22 @@ TEST(ResultsJson, AgreesWithPlainIntegerArithmetic)
         for (int length = 1; length <= 32; ++length) {
             const std::string cidr = dotted(address) + "/" + std::to_string(length);
             SCOPED_TRACE(cidr);
-            WindowModel model;
-            enter(model, cidr);
+            StartedWindow model;
+            paste(model, cidr);
             const auto json = nlohmann::json::parse(results_json(model));
 
-            const std::uint32_t mask = ~std::uint32_t { 0 } << (32 - length);
-            const std::uint32_t subnet = address & mask;
-            const std::uint32_t broadcast = subnet | ~mask;
-            const int first_octet = static_cast<int>(address >> 24);
-            const int class_number = first_octet < 127 ? 1 : first_octet < 192 ? 2 : 3;
-            const int subnet_bits = length - 8 * class_number;
+            const std::uint32_t mask = reference::mask_of(length);
+            const reference::HostRange hosts = reference::host_range(address, length);
+            const int subnet_bits = length - 8 * reference::class_number_of(reference::octet_of(address, 0));
 
             EXPECT_EQ(json["address"], dotted(address));
             EXPECT_EQ(json["mask_length"], length);
             EXPECT_EQ(json["cidr"], cidr);
             EXPECT_EQ(json["mask"], dotted(mask));
-            EXPECT_EQ(json["subnet"], dotted(subnet));
-            EXPECT_EQ(json["broadcast"], dotted(broadcast));
-            if (length == 32) {
-                EXPECT_EQ(json["first_host"], dotted(address));
-                EXPECT_EQ(json["last_host"], dotted(address));
-            } else if (length == 31) {
-                EXPECT_EQ(json["first_host"], dotted(subnet));
-                EXPECT_EQ(json["last_host"], dotted(broadcast));
-            } else {
-                EXPECT_EQ(json["first_host"], dotted(subnet + 1));
-                EXPECT_EQ(json["last_host"], dotted(broadcast - 1));
-            }
+            EXPECT_EQ(json["subnet"], dotted(reference::subnet_of(address, length)));
+            EXPECT_EQ(json["broadcast"], dotted(reference::broadcast_of(address, length)));
+            EXPECT_EQ(json["first_host"], dotted(hosts.first));
+            EXPECT_EQ(json["last_host"], dotted(hosts.last));
             if (subnet_bits < 0) {
                 EXPECT_TRUE(json["subnet_bits"].is_null());
                 EXPECT_TRUE(json["max_hosts"].is_null());

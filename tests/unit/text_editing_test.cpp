@@ -1,47 +1,94 @@
-#include "window_fixture.h"
+#include "address/utf8.h"
+#include "model_observation.h"
+#include "tests/support/started_window.h"
+#include "window/text_editing.h"
+
+#include <gtest/gtest.h>
 
 using namespace kestrin;
 using namespace kestrin::testing;
 
 TEST(TextEditing, KeysInsertAtTheCaretAndReplaceTheSelection)
 {
-    WindowModel model;
-    model.start();
+    StartedWindow model;
     click_into(model, ControlId::txt_hosts); // caret at the end of the host range
     const std::string range(model.text(ControlId::txt_hosts));
-    type(model, "x中");
+    type_text(model, "x中");
     EXPECT_EQ(model.text(ControlId::txt_hosts), range + "x中");
     EXPECT_EQ(model.selection(ControlId::txt_hosts).start, utf8::character_count(range) + 2);
 
     model.set_selection(ControlId::txt_hosts, 1, 4);
-    type(model, "\xF0\x9F\x98\x80");
+    type_text(model, "\xF0\x9F\x98\x80");
     EXPECT_EQ(model.text(ControlId::txt_hosts).substr(0, 6), " \xF0\x9F\x98\x80."); // " 0. 0. 0. 1" lost "0. 0"
     EXPECT_EQ(model.selection(ControlId::txt_hosts), (TextSelection { 2, 0 }));
 
-    type(model, "\b"); // a four-byte character goes as one
+    type_text(model, "\b"); // a four-byte character goes as one
     EXPECT_EQ(model.text(ControlId::txt_hosts).substr(0, 2), " .");
     EXPECT_TRUE(utf8::is_valid(model.text(ControlId::txt_hosts)));
 }
 
+// The rule the toolkit binding applies to its widget: the key press runs, the text is left alone, and the
+// edit names the box the key was pressed in, even when its key press moved the focus on.
+TEST(TextEditing, RaiseKeyPressSaysWhatTheKeyDoesWithoutEditing)
+{
+    using Kind = KeyEdit::Kind;
+    struct Case {
+        ControlId box;
+        std::int32_t code;
+        Kind kind;
+        std::string_view character;
+        ControlId focus_after;
+    };
+    const Case cases[] = {
+        { ControlId::txt_hosts, 'x', Kind::insert, "x", ControlId::txt_hosts },
+        { ControlId::txt_hosts, 0x4E2D, Kind::insert, "中", ControlId::txt_hosts },
+        { ControlId::txt_hosts, 0x1F600, Kind::insert, "\xF0\x9F\x98\x80", ControlId::txt_hosts },
+        { ControlId::txt_hosts, backspace_code, Kind::erase_backward, "", ControlId::txt_hosts },
+        { ControlId::txt_hosts, 0, Kind::nothing, "", ControlId::txt_hosts },
+        { ControlId::txt_hosts, 13, Kind::nothing, "", ControlId::txt_hosts },
+        { ControlId::txt_hosts, 0x7F, Kind::nothing, "", ControlId::txt_hosts },
+        { ControlId::txt_hosts, 0x85, Kind::nothing, "", ControlId::txt_hosts },
+        { sub_address(1), '7', Kind::insert, "7", sub_address(1) },
+        { sub_address(1), backspace_code, Kind::erase_backward, "", sub_address(1) },
+        { sub_address(1), 'a', Kind::nothing, "", sub_address(1) }, // dropped by the octet box's key filter
+        { sub_address(1), '.', Kind::nothing, "", sub_address(2) }, // dropped, and the focus moves on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(display_name(c.box)) + ", code " + std::to_string(c.code));
+        StartedWindow model;
+        click_into(model, c.box);
+        const auto before = snapshot(model);
+        const auto edit = raise_key_press(model, c.code);
+        ASSERT_TRUE(edit.has_value());
+        EXPECT_EQ(edit->box, c.box);
+        EXPECT_EQ(edit->kind, c.kind);
+        EXPECT_EQ(edit->character, c.character);
+        EXPECT_EQ(model.focus(), c.focus_after);
+        EXPECT_EQ(model.text(c.box), before.at(std::string(display_name(c.box))));
+    }
+
+    StartedWindow ended;
+    ended.click(ControlId::Command2);
+    EXPECT_FALSE(raise_key_press(ended, 'x').has_value());
+}
+
 TEST(TextEditing, BackspaceDeletesTheSelectionOrTheCharacterBeforeTheCaret)
 {
-    WindowModel model;
-    model.start();
+    StartedWindow model;
     click_into(model, sub_host_bin(1));
-    type(model, "abcdef");
+    type_text(model, "abcdef");
     model.set_selection(sub_host_bin(1), 1, 3);
-    type(model, "\b");
+    type_text(model, "\b");
     EXPECT_EQ(model.text(sub_host_bin(1)), "aef");
     EXPECT_EQ(model.selection(sub_host_bin(1)), (TextSelection { 1, 0 }));
-    type(model, "\b\b");
+    type_text(model, "\b\b");
     EXPECT_EQ(model.text(sub_host_bin(1)), "ef");
     EXPECT_EQ(model.selection(sub_host_bin(1)), (TextSelection { 0, 0 }));
 }
 
 TEST(TextEditing, ControlCodesOtherThanBackspaceChangeNothing)
 {
-    WindowModel model;
-    model.start();
+    StartedWindow model;
     click_into(model, ControlId::txt_hosts);
     const auto before = snapshot(model);
     for (const std::int32_t code : { 0, 1, 9, 10, 13, 27, 127, 0x85 })
@@ -51,22 +98,20 @@ TEST(TextEditing, ControlCodesOtherThanBackspaceChangeNothing)
 
 TEST(TextEditing, EditsOfBoxesWithoutHandlersRecomputeNothing)
 {
-    WindowModel model;
-    model.start();
+    StartedWindow model;
     const std::uint64_t before = model.recalculation_count();
     click_into(model, sub_host_bin(0));
-    type(model, "11111111");
+    type_text(model, "11111111");
     paste(model, "xyz");
     click_into(model, ControlId::txt_hosts);
-    type(model, "\b\b");
+    type_text(model, "\b\b");
     EXPECT_EQ(model.recalculation_count(), before);
     EXPECT_EQ(model.text(sub_host_bin(0)), "11111111xyz");
 }
 
 TEST(TextEditing, APasteIsOneChangeWithoutTheKeyFilter)
 {
-    WindowModel model;
-    model.start();
+    StartedWindow model;
     const std::uint64_t before = model.recalculation_count();
     paste(model, "1a");
     EXPECT_EQ(model.text(sub_address(0)), "1a");
@@ -82,8 +127,7 @@ TEST(TextEditing, APasteIsOneChangeWithoutTheKeyFilter)
 
 TEST(TextEditing, TabVisitsTheTabStopsInOrderAndSelectsTheText)
 {
-    WindowModel model;
-    model.start();
+    StartedWindow model;
     const ControlId forward[]
         = { sub_address(1), sub_address(2), sub_address(3), ControlId::txt_hosts, sub_address(0) };
     for (const ControlId expected : forward) {
@@ -115,8 +159,7 @@ TEST(TextEditing, TabFromAControlThatIsNoTabStopGoesToTheNextTabStopByTabIndex)
         { txt_broad_bin(3), TabDirection::forward, ControlId::txt_hosts }, // tab index 40
     };
     for (const Case& c : cases) {
-        WindowModel model;
-        model.start();
+        StartedWindow model;
         click_into(model, c.clicked);
         press_tab(model, c.direction);
         EXPECT_EQ(model.focus(), c.expected) << display_name(c.clicked);
@@ -125,9 +168,8 @@ TEST(TextEditing, TabFromAControlThatIsNoTabStopGoesToTheNextTabStopByTabIndex)
 
 TEST(TextEditing, ClickingGivesTheFocusEventOnlyWhenTheFocusMoves)
 {
-    WindowModel model;
-    model.start();
-    type(model, "123");
+    StartedWindow model;
+    type_text(model, "123");
     click_into(model, sub_address(0)); // already focused: the caret goes to the end, nothing is selected
     EXPECT_EQ(model.selection(sub_address(0)), (TextSelection { 3, 0 }));
     click_into(model, sub_host_bin(2));
@@ -138,8 +180,7 @@ TEST(TextEditing, ClickingGivesTheFocusEventOnlyWhenTheFocusMoves)
 
 TEST(TextEditing, TheScrollBarIsHeldWithinItsRangeAndRaisesOnlyOnChange)
 {
-    WindowModel model;
-    model.start();
+    StartedWindow model;
     struct Case {
         long long moved_to;
         std::int16_t value;
@@ -166,8 +207,7 @@ TEST(TextEditing, TheScrollBarIsHeldWithinItsRangeAndRaisesOnlyOnChange)
 
 TEST(TextEditing, NothingHappensAfterTheExitButton)
 {
-    WindowModel model;
-    model.start();
+    StartedWindow model;
     class EndWatcher : public WindowObserver {
     public:
         void cell_written(ControlId) override { }
@@ -179,7 +219,7 @@ TEST(TextEditing, NothingHappensAfterTheExitButton)
     EXPECT_TRUE(model.ended());
     EXPECT_EQ(watcher.ended, 1);
     const auto before = snapshot(model);
-    type(model, "12");
+    type_text(model, "12");
     paste(model, "7");
     drag_scroll_bar(model, 30);
     press_tab(model, TabDirection::forward);
@@ -188,9 +228,8 @@ TEST(TextEditing, NothingHappensAfterTheExitButton)
 
 TEST(TextEditing, UpAndDownInAnOctetBoxMoveTheMaskByOneAndKeepFocusAndSelection)
 {
-    WindowModel model;
-    model.start();
-    type(model, "10.200.3");
+    StartedWindow model;
+    type_text(model, "10.200.3");
     model.set_selection(sub_address(2), 0, 1);
     // From 16 (class A keeps it): up twice, down three times, then into both ends.
     struct Step {
@@ -223,8 +262,7 @@ TEST(TextEditing, UpAndDownInAnOctetBoxMoveTheMaskByOneAndKeepFocusAndSelection)
 
 TEST(TextEditing, UpAndDownOutsideTheOctetBoxesChangeNothing)
 {
-    WindowModel model;
-    model.start();
+    StartedWindow model;
     for (const ControlId box : { ControlId::txt_hosts, sub_host_bin(0), txt_broad_bin(3) }) {
         SCOPED_TRACE(display_name(box));
         click_into(model, box);
@@ -239,8 +277,7 @@ TEST(TextEditing, EscapeEndsTheProgramFromAnyControl)
 {
     for (const ControlId box : { sub_address(1), ControlId::txt_hosts, sub_mask_bin(2) }) {
         SCOPED_TRACE(display_name(box));
-        WindowModel model;
-        model.start();
+        StartedWindow model;
         click_into(model, box);
         const auto before = snapshot(model);
         press_escape(model);

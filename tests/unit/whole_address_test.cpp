@@ -1,7 +1,12 @@
 // A whole address pasted into an octet box: which texts count as one, and what the window does with it.
 #include "window/whole_address.h"
 
-#include "window_fixture.h"
+#include "address/utf8.h"
+#include "model_observation.h"
+#include "tests/support/started_window.h"
+#include "window/text_editing.h"
+
+#include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
@@ -28,7 +33,7 @@ void type_address(WindowModel& model, const WholeAddress& whole)
 {
     for (int i = 0; i < 4; ++i) {
         click_into(model, sub_address(i));
-        type(model, whole.octets[static_cast<std::size_t>(i)]);
+        type_text(model, whole.octets[static_cast<std::size_t>(i)]);
     }
     if (whole.mask_length)
         drag_scroll_bar(model, *whole.mask_length);
@@ -127,13 +132,11 @@ TEST(PasteWholeAddress, ShowsWhatTypingTheOctetsAndMovingTheBarShows)
         const WholeAddress whole = read_whole_address(text).value();
         for (int box = 0; box < 4; ++box) {
             SCOPED_TRACE(text + " into box " + std::to_string(box));
-            WindowModel pasted;
-            pasted.start();
+            StartedWindow pasted;
             click_into(pasted, sub_address(box));
             paste(pasted, text);
 
-            WindowModel typed;
-            typed.start();
+            StartedWindow typed;
             type_address(typed, whole);
 
             EXPECT_EQ(snapshot(pasted), snapshot(typed));
@@ -169,8 +172,7 @@ private:
 
 TEST(PasteWholeAddress, EditsTheBoxesInOrderThenMovesTheBarOnce)
 {
-    WindowModel model;
-    model.start();
+    StartedWindow model;
     EventRecorder recorder(model);
     model.set_observer(&recorder);
     click_into(model, sub_address(2));
@@ -196,8 +198,7 @@ TEST(PasteWholeAddress, EditsTheBoxesInOrderThenMovesTheBarOnce)
 
 TEST(PasteWholeAddress, RaisesNoEventForABoxOrABarThatKeepsItsValue)
 {
-    WindowModel model;
-    model.start();
+    StartedWindow model;
     paste(model, "10.20.30.40/8");
     // Selected text in the box pasted into does not matter: the box takes its octet whole.
     click_into(model, sub_address(1));
@@ -232,17 +233,15 @@ TEST(PasteWholeAddress, NearMissesKeepTheOrdinaryPaste)
     };
     for (const std::string& text : near_misses) {
         SCOPED_TRACE(text);
-        WindowModel pasted;
-        pasted.start();
+        StartedWindow pasted;
         click_into(pasted, sub_address(0));
-        type(pasted, "77");
+        type_text(pasted, "77");
         click_into(pasted, sub_address(1));
         paste(pasted, text);
 
-        WindowModel edited;
-        edited.start();
+        StartedWindow edited;
         click_into(edited, sub_address(0));
-        type(edited, "77");
+        type_text(edited, "77");
         click_into(edited, sub_address(1));
         edited.edit_text(sub_address(1), text, utf8::character_count(text));
 
@@ -254,8 +253,7 @@ TEST(PasteWholeAddress, NearMissesKeepTheOrdinaryPaste)
 
 TEST(PasteWholeAddress, AppliesOnlyToTheOctetBoxes)
 {
-    WindowModel model;
-    model.start();
+    StartedWindow model;
     click_into(model, ControlId::txt_hosts);
     model.set_selection(ControlId::txt_hosts, 0, 1000);
     paste(model, "192.168.1.77/26");

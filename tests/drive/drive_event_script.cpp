@@ -23,7 +23,7 @@ constexpr std::string_view odd_numbers[] = { "255", "256", "-1", "-32768.5", "-3
 
 constexpr std::string_view run_pieces[] = { "9", "0", "子", "\xFF", "1a" };
 
-class Storm {
+class EventScript {
 public:
     // Raw mt19937 output is fixed by the standard, unlike the distributions, so the script is too.
     std::uint32_t below(std::uint32_t bound) { return random_() % bound; }
@@ -133,8 +133,8 @@ int main()
         if (layout.kind == ControlKind::text_box)
             boxes.push_back(display_name(layout.id));
     }
-    Storm storm;
+    EventScript script;
     for (int i = 0; i < 10000; ++i)
-        std::cout << storm.line(boxes) << '\n';
+        std::cout << script.line(boxes) << '\n';
     std::cout << "dump\nexit\ndump\n";
 }

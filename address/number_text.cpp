@@ -1,5 +1,7 @@
 #include "address/number_text.h"
 
+#include "address/text_ops.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -10,16 +12,6 @@
 namespace kestrin {
 
 namespace {
-
-    constexpr bool is_digit(char c)
-    {
-        return c >= '0' && c <= '9';
-    }
-
-    constexpr bool is_white_space(char c)
-    {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    }
 
     std::string integer_text(long long value)
     {
@@ -65,7 +57,7 @@ namespace {
     double general_leading_value(std::string_view text)
     {
         std::size_t pos = 0;
-        while (pos < text.size() && is_white_space(text[pos]))
+        while (pos < text.size() && is_ascii_white_space(text[pos]))
             ++pos;
         bool negative = false;
         if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
@@ -73,11 +65,11 @@ namespace {
 
         const std::size_t mantissa_begin = pos;
         std::size_t digit_count = 0;
-        while (pos < text.size() && is_digit(text[pos]))
+        while (pos < text.size() && is_ascii_digit(text[pos]))
             ++pos, ++digit_count;
         if (pos < text.size() && text[pos] == '.') {
             ++pos;
-            while (pos < text.size() && is_digit(text[pos]))
+            while (pos < text.size() && is_ascii_digit(text[pos]))
                 ++pos, ++digit_count;
         }
         if (digit_count == 0)
@@ -88,8 +80,8 @@ namespace {
             std::size_t exponent_pos = pos + 1;
             if (exponent_pos < text.size() && (text[exponent_pos] == '+' || text[exponent_pos] == '-'))
                 ++exponent_pos;
-            if (exponent_pos < text.size() && is_digit(text[exponent_pos])) {
-                while (exponent_pos < text.size() && is_digit(text[exponent_pos]))
+            if (exponent_pos < text.size() && is_ascii_digit(text[exponent_pos])) {
+                while (exponent_pos < text.size() && is_ascii_digit(text[exponent_pos]))
                     ++exponent_pos;
                 pos = exponent_pos;
             }
@@ -140,7 +132,7 @@ double leading_value(std::string_view text)
         std::uint64_t value = 0;
         bool digits_only = true;
         for (const char c : text) {
-            if (!is_digit(c)) {
+            if (!is_ascii_digit(c)) {
                 digits_only = false;
                 break;
             }

@@ -1,19 +1,12 @@
 #include "window/whole_address.h"
 
+#include "address/text_ops.h"
 #include "address/utf8.h"
 
 namespace kestrin {
 
 namespace {
 
-    [[nodiscard]] constexpr bool is_digit(char c)
-    {
-        return c >= '0' && c <= '9';
-    }
-    [[nodiscard]] constexpr bool is_ascii_space(char c)
-    {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-    }
     [[nodiscard]] constexpr bool is_blank_or_tab(char c)
     {
         return c == ' ' || c == '\t';
@@ -42,7 +35,7 @@ namespace {
         std::optional<std::string_view> digits(std::size_t max_digits)
         {
             const std::size_t start = position_;
-            while (!at_end() && is_digit(text_[position_]) && position_ - start <= max_digits)
+            while (!at_end() && is_ascii_digit(text_[position_]) && position_ - start <= max_digits)
                 ++position_;
             const std::size_t length = position_ - start;
             if (length == 0 || length > max_digits)
@@ -98,15 +91,6 @@ namespace {
         std::size_t position_ { 0 };
     };
 
-    [[nodiscard]] std::string_view trim_ascii_space(std::string_view text)
-    {
-        while (!text.empty() && is_ascii_space(text.front()))
-            text.remove_prefix(1);
-        while (!text.empty() && is_ascii_space(text.back()))
-            text.remove_suffix(1);
-        return text;
-    }
-
     // The length of a mask whose 32 bits are ones followed by zeros, with at least one one.
     [[nodiscard]] std::optional<std::int16_t> mask_length_of(const std::array<std::string_view, 4>& octets)
     {
@@ -126,7 +110,7 @@ namespace {
 
 std::optional<WholeAddress> read_whole_address(std::string_view text)
 {
-    Reader reader(trim_ascii_space(text));
+    Reader reader(trim_ascii_white_space(text));
     const auto octets = reader.dotted();
     if (!octets)
         return std::nullopt;

@@ -1,32 +1,20 @@
-// A whole IPv4 address pasted into an octet box: "192.168.1.77", "192.168.1.77/26" or
-// "192.168.1.77 255.255.255.192". Recognises exactly these three forms and spreads such an address over
-// the four octet boxes and the scroll bar, as if the user had typed each octet and moved the bar. Any other
-// pasted text is the ordinary paste's, which this file leaves alone.
+// A whole IPv4 address pasted into an octet box (address/address_forms.h reads it) spreads over the four
+// octet boxes and the scroll bar, as if the user had typed each octet and moved the bar. Any other pasted
+// text is the ordinary paste's, which this file leaves alone.
 #pragma once
 
+#include "address/address_forms.h"
 #include "window/window_model.h"
 
-#include <array>
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-
 namespace kestrin {
-
-struct WholeAddress {
-    std::array<std::string, 4> octets; // the digits as written: "001" stays "001"
-    std::optional<std::int16_t> mask_length; // 1..32, when the text gave a mask
-
-    friend bool operator==(const WholeAddress&, const WholeAddress&) = default;
-};
-
-// The address in `text`, ASCII white space at its ends ignored; nothing when the text is not exactly one
-// of the three forms.
-[[nodiscard]] std::optional<WholeAddress> read_whole_address(std::string_view text);
 
 // Boxes 0 to 3 each take their octet as one edit (a change event where the text differs), then the scroll
 // bar takes the mask length as one move. `box` keeps the focus, with the caret at the end of its new text.
 void enter_whole_address(WindowModel& model, ControlId box, const WholeAddress& address);
+
+// The address the program starts on: pasted into the first octet box, after which an address written
+// without a mask takes its class's natural mask length, as it does on the command line. (Typed or pasted
+// into the window, a class-A address keeps the mask length of the class before it.)
+void enter_start_address(WindowModel& model, const WholeAddress& address);
 
 } // namespace kestrin

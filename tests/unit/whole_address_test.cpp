@@ -1,4 +1,4 @@
-// A whole address pasted into an octet box: which texts count as one, and what the window does with it.
+// A whole address pasted into an octet box: what the window does with it.
 #include "window/whole_address.h"
 
 #include "address/utf8.h"
@@ -17,17 +17,6 @@ using namespace kestrin::testing;
 
 namespace {
 
-struct ReadCase {
-    std::string text;
-    std::optional<WholeAddress> expected;
-};
-
-WholeAddress address(
-    std::string a, std::string b, std::string c, std::string d, std::optional<std::int16_t> mask_length = std::nullopt)
-{
-    return WholeAddress { { std::move(a), std::move(b), std::move(c), std::move(d) }, mask_length };
-}
-
 // The window a user gets by typing each octet into its box and then moving the scroll bar.
 void type_address(WindowModel& model, const WholeAddress& whole)
 {
@@ -39,75 +28,6 @@ void type_address(WindowModel& model, const WholeAddress& whole)
         drag_scroll_bar(model, *whole.mask_length);
 }
 
-}
-
-TEST(ReadWholeAddress, AcceptsTheThreeFormsAndNothingElse)
-{
-    const std::vector<ReadCase> cases = {
-        { "192.168.1.77", address("192", "168", "1", "77") },
-        { " \t192.168.1.77\r\n ", address("192", "168", "1", "77") },
-        { "001.02.000.7", address("001", "02", "000", "7") },
-        { "0.0.0.0", address("0", "0", "0", "0") },
-        { "255.255.255.255", address("255", "255", "255", "255") },
-        { "10.1.2.3/1", address("10", "1", "2", "3", 1) },
-        { "10.1.2.3/32", address("10", "1", "2", "3", 32) },
-        { " 10.1.2.3/08 ", address("10", "1", "2", "3", 8) },
-        { "10.1.2.3 128.0.0.0", address("10", "1", "2", "3", 1) },
-        { "10.1.2.3\t255.0.0.0", address("10", "1", "2", "3", 8) },
-        { "10.1.2.3 \t  255.255.255.254 ", address("10", "1", "2", "3", 31) },
-        { "10.1.2.3 255.255.255.255", address("10", "1", "2", "3", 32) },
-        { "10.1.2.3 255.255.255.192", address("10", "1", "2", "3", 26) },
-        { "10.1.2.3 255.255.255.000", address("10", "1", "2", "3", 24) },
-
-        { "", std::nullopt },
-        { "   ", std::nullopt },
-        { "1.5", std::nullopt },
-        { "1.2.3", std::nullopt },
-        { "1.2.3.", std::nullopt },
-        { "1.2.3.4.", std::nullopt },
-        { "1.2.3.4.5", std::nullopt },
-        { "300.1.1.1", std::nullopt },
-        { "1.2.3.256", std::nullopt },
-        { "0001.2.3.4", std::nullopt },
-        { "1..3.4", std::nullopt },
-        { "1. 2.3.4", std::nullopt },
-        { "+1.2.3.4", std::nullopt },
-        { "-1.2.3.4", std::nullopt },
-        { "1.2.3.4x", std::nullopt },
-        { "\xEF\xBC\x91.2.3.4", std::nullopt }, // a full-width digit one
-        { "1.2.3.4/", std::nullopt },
-        { "1.2.3.4/0", std::nullopt },
-        { "1.2.3.4/33", std::nullopt },
-        { "1.2.3.4/032", std::nullopt },
-        { "1.2.3.4/-8", std::nullopt },
-        { "1.2.3.4 /24", std::nullopt },
-        { "1.2.3.4/ 24", std::nullopt },
-        { "1.2.3.4/24 255.255.255.0", std::nullopt },
-        { "1.2.3.4255.255.255.0", std::nullopt },
-        { "1.2.3.4 255.0.255.0", std::nullopt },
-        { "1.2.3.4 0.0.0.0", std::nullopt },
-        { "1.2.3.4 255.255.255.256", std::nullopt },
-        { "1.2.3.4 255.255.255", std::nullopt },
-        { "1.2.3.4 255.255.255.0 1", std::nullopt },
-        { "1.2.3.4\n255.255.255.0", std::nullopt },
-        { "1.2.3.4 ", address("1", "2", "3", "4") },
-    };
-    for (const ReadCase& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.text));
-        EXPECT_EQ(read_whole_address(c.text), c.expected);
-    }
-}
-
-TEST(ReadWholeAddress, RejectsHugeTextsInOnePass)
-{
-    const std::string megabyte(std::size_t { 1 } << 20, '9');
-    EXPECT_EQ(read_whole_address(megabyte), std::nullopt);
-    EXPECT_EQ(read_whole_address("1.2.3." + megabyte), std::nullopt);
-    EXPECT_EQ(read_whole_address("1.2.3.4/" + megabyte), std::nullopt);
-    EXPECT_EQ(read_whole_address("1.2.3.4" + std::string(std::size_t { 1 } << 20, ' ') + "x"), std::nullopt);
-    EXPECT_EQ(read_whole_address("1.2.3.4" + std::string(std::size_t { 1 } << 20, '\t') + "255.0.0.0"),
-        address("1", "2", "3", "4", 8));
-    EXPECT_EQ(read_whole_address(std::string(std::size_t { 1 } << 20, ' ') + "1.2.3.4"), address("1", "2", "3", "4"));
 }
 
 // Each form, pasted into each box of a started window, leaves the window exactly as typing the octets and
@@ -260,4 +180,26 @@ TEST(PasteWholeAddress, AppliesOnlyToTheOctetBoxes)
     EXPECT_EQ(model.text(ControlId::txt_hosts), "192.168.1.77/26");
     EXPECT_EQ(model.text(sub_address(0)), "");
     EXPECT_EQ(model.scroll_value(), 16);
+}
+
+// The program's start address: a plain address takes its class's natural mask length, which a class-A
+// address typed after start-up does not (the window starts on class A at 16); a given mask stays.
+TEST(EnterStartAddress, GivesAPlainAddressItsClasssNaturalMaskLength)
+{
+    struct Case {
+        std::string text;
+        std::int16_t mask_length;
+    };
+    const Case cases[] = { { "10.0.0.1", 8 }, { "127.0.0.1", 16 }, { "172.16.5.9", 16 }, { "192.168.1.77", 24 },
+        { "240.1.2.3", 24 }, { "10.0.0.1/20", 20 }, { "192.168.1.77 255.0.0.0", 8 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        StartedWindow model;
+        enter_start_address(model, read_whole_address(c.text).value());
+        EXPECT_EQ(model.scroll_value(), c.mask_length);
+        EXPECT_EQ(model.focus(), sub_address(0));
+    }
+    StartedWindow typed;
+    type_text(typed, "10.0.0.1");
+    EXPECT_EQ(typed.scroll_value(), 16);
 }

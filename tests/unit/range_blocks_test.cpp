@@ -1,0 +1,108 @@
+// Ranges and unions as the fewest CIDR blocks. A cover of disjoint aligned blocks, in order, with no two
+// sibling blocks that would merge into their parent, is the one canonical (and smallest) cover; each case
+// is checked for exactly that, and for covering what it must and nothing more.
+#include "cidr/range_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <utility>
+#include <vector>
+
+using namespace kestrin::cidr;
+
+namespace {
+
+using Interval = std::pair<std::uint64_t, std::uint64_t>; // first, last
+
+// Disjoint intervals that cover the blocks, merged where they overlap or touch; built the slow, plain way.
+std::vector<Interval> union_of(const std::vector<Interval>& intervals)
+{
+    std::vector<Interval> sorted = intervals;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<Interval> merged;
+    for (const Interval& interval : sorted) {
+        if (!merged.empty() && interval.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, interval.second);
+        else
+            merged.push_back(interval);
+    }
+    return merged;
+}
+
+Interval interval_of(Block block)
+{
+    return { subnet_of(block), broadcast_of(block) };
+}
+
+// The blocks are the canonical cover of exactly `expected`.
+void expect_canonical_cover(const std::vector<Block>& blocks, const std::vector<Interval>& expected)
+{
+    std::vector<Interval> covered;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Block block = blocks[i];
+        ASSERT_FALSE(has_host_bits(block)) << i;
+        if (i > 0) {
+            const Block before = blocks[i - 1];
+            ASSERT_LT(std::uint64_t { broadcast_of(before) }, std::uint64_t { block.address }) << "order, " << i;
+            const bool siblings = before.length == block.length && before.length > 0
+                && subnet_of({ before.address, before.length - 1 }) == subnet_of({ block.address, block.length - 1 });
+            ASSERT_FALSE(siblings) << "mergeable pair at " << i;
+        }
+        covered.push_back(interval_of(block));
+    }
+    EXPECT_EQ(union_of(covered), expected);
+}
+
+}
+
+TEST(BlocksInRange, CoverTheRangeExactlyWithTheFewestBlocks)
+{
+    const std::vector<Interval> ranges = { { 0, 0xFFFFFFFF }, { 0, 0 }, { 0xFFFFFFFF, 0xFFFFFFFF },
+        { 0x0A000001, 0x0A0000FE }, { 0x0A000000, 0x0A0000FF }, { 1, 0xFFFFFFFE }, { 0x7FFFFFFF, 0x80000000 } };
+    for (const auto& [first, last] : ranges) {
+        SCOPED_TRACE(std::to_string(first) + ".." + std::to_string(last));
+        expect_canonical_cover(
+            blocks_in_range(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)), { { first, last } });
+    }
+    EXPECT_EQ(blocks_in_range(0, 0xFFFFFFFF), (std::vector<Block> { { 0, 0 } }));
+    EXPECT_EQ(blocks_in_range(1, 0xFFFFFFFE).size(), 62U);
+
+    std::mt19937 random(11);
+    for (int i = 0; i < 2000; ++i) {
+        std::uint32_t first = static_cast<std::uint32_t>(random());
+        std::uint32_t last
+            = i % 2 == 0 ? first + static_cast<std::uint32_t>(random() % 5000) : static_cast<std::uint32_t>(random());
+        if (last < first)
+            std::swap(first, last);
+        SCOPED_TRACE(std::to_string(first) + ".." + std::to_string(last));
+        expect_canonical_cover(blocks_in_range(first, last), { { first, last } });
+    }
+}
+
+TEST(Aggregate, CoversTheUnionWithTheFewestBlocks)
+{
+    EXPECT_EQ(aggregate({}), std::vector<Block> {});
+    EXPECT_EQ(aggregate({ { 0x0A000000, 25 }, { 0x0A000080, 25 }, { 0x0A000100, 24 } }),
+        (std::vector<Block> { { 0x0A000000, 23 } }));
+    EXPECT_EQ(aggregate({ { 0x0A0000FF, 24 }, { 0x0A000000, 8 }, { 0x0A000000, 8 } }),
+        (std::vector<Block> { { 0x0A000000, 8 } }));
+    EXPECT_EQ(aggregate({ { 0xFFFFFFFF, 32 }, { 0, 1 }, { 0x80000000, 1 } }), (std::vector<Block> { { 0, 0 } }));
+
+    // Random sets: many near one another, so that they overlap, nest, repeat and touch.
+    std::mt19937 random(17);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Block> blocks;
+        std::vector<Interval> intervals;
+        const std::uint32_t base = static_cast<std::uint32_t>(random()) & 0xFFFF0000;
+        for (std::uint32_t i = 1 + random() % 60; i > 0; --i) {
+            const Block block = network_of({ base + static_cast<std::uint32_t>(random() % 0x4000),
+                round % 10 == 0 ? static_cast<int>(1 + random() % 32) : static_cast<int>(18 + random() % 15) });
+            blocks.push_back(block);
+            intervals.push_back(interval_of(block));
+        }
+        SCOPED_TRACE(round);
+        expect_canonical_cover(aggregate(blocks), union_of(intervals));
+    }
+}

@@ -6,31 +6,9 @@
 #include "address/number_text.h"
 #include "address/utf8.h"
 #include "window/key_codes.h"
+#include "window/result_texts.h"
 
 namespace kestrin {
-
-namespace {
-
-    struct AddressClass {
-        std::string_view text;
-        std::int16_t number;
-    };
-
-    // The first row whose test holds wins; v is the first box's leading value, not rounded.
-    AddressClass classify(double v)
-    {
-        if (v < 127)
-            return { "A 类地址", 1 };
-        if (v == 127)
-            return { "回环地址", 2 };
-        if (v < 192)
-            return { "B 类地址", 2 };
-        if (v < 224)
-            return { "C 类地址", 3 };
-        return { "无效的 IP 地址", 3 };
-    }
-
-}
 
 void WindowModel::sub_address_KeyPress(std::int16_t Index, std::int32_t& KeyAscii)
 {

@@ -9,6 +9,7 @@
 #include "address/number_text.h"
 #include "address/text_ops.h"
 #include "address/utf8.h"
+#include "window/result_texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,11 +134,11 @@ void WindowModel::scr_mask_bits_Change()
         const double max_hosts = largest_count(host_bits);
         set_text(lbl_info(3), plain_text(host_bits));
         set_text(lbl_info(2), plain_text(max_hosts));
-        set_text(ControlId::lbl_sub2, "Subnetting");
+        set_text(ControlId::lbl_sub2, mask_kind::subnetting);
     } else {
         for (const int index : { 0, 1, 2, 3 })
             set_text(lbl_info(index), "");
-        set_text(ControlId::lbl_sub2, "Supernetting");
+        set_text(ControlId::lbl_sub2, mask_kind::supernetting);
     }
 
     // 3. Mask octets, cut from a pattern whose first mask-length characters are ones.
@@ -203,9 +204,9 @@ void WindowModel::scr_mask_bits_Change()
                 seen_other = true;
         }
         if (seen_other && !seen_zero)
-            set_text(ControlId::lbl_sub2, "无效子网 - 全为1");
+            set_text(ControlId::lbl_sub2, mask_kind::all_ones);
         else if (seen_zero && !seen_other)
-            set_text(ControlId::lbl_sub2, "警告!子网 - 全为0");
+            set_text(ControlId::lbl_sub2, mask_kind::all_zeros);
     }
 
     // 7. Host range, from the joined subnet text read back. For a point-to-point /31 both addresses are

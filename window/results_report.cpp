@@ -1,13 +1,15 @@
 #include "window/results_report.h"
 
 #include "address/ip_routines.h"
+#include "address/json_line.h"
 #include "address/text_ops.h"
+#include "cidr/address_type.h"
+#include "cidr/block_text.h"
+#include "cidr/reverse_dns.h"
+#include "window/result_texts.h"
 
-#include <nlohmann/json.hpp>
-
+#include <array>
 #include <charconv>
-#include <cstdint>
-#include <optional>
 
 namespace kestrin {
 
@@ -15,9 +17,6 @@ namespace {
 
     // What the text report says where the window shows nothing (the counts of a supernet).
     constexpr std::string_view nothing_shown = "无";
-    // Labels for results that have no caption of their own in the window.
-    constexpr std::string_view class_label = "地址类别";
-    constexpr std::string_view mask_kind_label = "掩码类型";
     constexpr std::string_view range_separator = "到";
 
     // A caption as a label: without the blanks and colons that pad it, and without the blanks that space
@@ -46,6 +45,35 @@ namespace {
         return label;
     }
 
+    // The text report's labels, in its order: the window's captions where it has them.
+    struct Labels {
+        std::string address = label_of(ControlId::sub_Label1);
+        std::string class_text = "地址类别";
+        std::string mask = label_of(ControlId::Label9_1);
+        std::string subnet_bits = label_of(ControlId::Label2_0);
+        std::string host_bits = label_of(ControlId::Label2_1);
+        std::string max_subnets = label_of(ControlId::Label2_2);
+        std::string max_hosts = label_of(ControlId::Label2_3);
+        std::string subnet = label_of(ControlId::Label3_1);
+        std::string broadcast = label_of(ControlId::Label3_3);
+        std::string host_range = label_of(ControlId::Label4);
+        std::string mask_kind = "掩码类型";
+        std::string wildcard = "通配符掩码";
+        std::string addresses = "地址数";
+        std::string address_hex = "十六进制地址";
+        std::string mask_hex = "十六进制掩码";
+        std::string address_int = "整数地址";
+        std::string type = "地址类型";
+        std::string reverse_pointer = "反向解析名";
+        std::string reverse_zones = "反向区域";
+    };
+
+    const Labels& labels()
+    {
+        static const Labels computed_once;
+        return computed_once;
+    }
+
     // A count as the window shows it, or nothing where its cell is empty.
     std::optional<std::int64_t> count_in(const WindowModel& model, ControlId id)
     {
@@ -57,123 +85,212 @@ namespace {
         return value;
     }
 
-    // Everything the report says, read once from the cells.
-    struct Results {
-        std::string address;
-        std::optional<std::int64_t> mask_length;
-        std::string class_text;
-        std::string mask;
-        std::optional<std::int64_t> subnet_bits;
-        std::optional<std::int64_t> host_bits;
-        std::optional<std::int64_t> max_subnets;
-        std::optional<std::int64_t> max_hosts;
-        std::string subnet;
-        std::string broadcast;
-        std::string first_host;
-        std::string last_host;
-        std::string mask_kind;
-    };
-
     // The host octets as the recalculation reads them: without blanks at the ends, completed with zeros on
     // the right to eight characters, so an empty cell is 0.
-    std::string address_in(const WindowModel& model)
+    std::uint32_t address_in(const WindowModel& model)
     {
-        std::string address;
+        std::uint32_t address = 0;
         for (int i = 0; i < 4; ++i) {
-            if (i > 0)
-                address += '.';
             std::string bits(trim_blanks(model.text(sub_host_bin(i))));
             bits += "00000000";
-            address += std::to_string(ip_routines::bin_to_dec(bits));
+            address = (address << 8) | static_cast<std::uint32_t>(ip_routines::bin_to_dec(bits) & 0xFF);
         }
         return address;
     }
 
-    Results results_of(const WindowModel& model)
+    // 2^bits - 2, or 0 where that is negative, as the window counts subnets and hosts.
+    std::int64_t largest_count(int bits)
     {
-        Results results;
-        results.address = address_in(model);
-        results.mask_length = count_in(model, ControlId::lbl_mask_bits);
-        results.class_text = model.text(ControlId::sub_class);
-        results.mask = compact_address(model.text(ControlId::lbl_subnet_mask));
-        results.subnet_bits = count_in(model, lbl_info(0));
-        results.max_subnets = count_in(model, lbl_info(1));
-        results.max_hosts = count_in(model, lbl_info(2));
-        results.host_bits = count_in(model, lbl_info(3));
-        results.subnet = compact_address(model.text(ControlId::lbl_the_subnet));
-        results.broadcast = compact_address(model.text(ControlId::lbl_the_broad));
-        const std::string_view range = model.text(ControlId::txt_hosts);
-        const std::size_t separator = range.find(range_separator);
-        results.first_host = compact_address(range.substr(0, separator));
-        if (separator != std::string_view::npos)
-            results.last_host = compact_address(range.substr(separator + range_separator.size()));
-        results.mask_kind = model.text(ControlId::lbl_sub2);
-        return results;
+        return std::max<std::int64_t>((std::int64_t { 1 } << bits) - 2, 0);
     }
 
-    std::string with_length(std::string_view address, const std::optional<std::int64_t>& length)
+    std::string_view mask_kind_of(cidr::Block block, int subnet_bits, int class_number)
     {
-        std::string text(address);
-        if (length)
-            text.append("/").append(std::to_string(*length));
-        return text;
+        if (subnet_bits < 0)
+            return mask_kind::supernetting;
+        if (subnet_bits == 0)
+            return mask_kind::subnetting;
+        const std::uint32_t field_mask = cidr::mask_of(subnet_bits) >> (8 * class_number);
+        const std::uint32_t field = block.address & field_mask;
+        if (field == field_mask)
+            return mask_kind::all_ones;
+        return field == 0 ? mask_kind::all_zeros : mask_kind::subnetting;
     }
 
-    std::string count_text(const std::optional<std::int64_t>& count)
+    void append_with_length(std::string& out, std::string_view address, const std::optional<std::int64_t>& length)
     {
-        return count ? std::to_string(*count) : std::string(nothing_shown);
+        out += address;
+        if (length) {
+            out += '/';
+            cidr::append_decimal(out, static_cast<std::uint64_t>(*length));
+        }
     }
 
-    nlohmann::ordered_json count_json(const std::optional<std::int64_t>& count)
+    void append_line(std::string& out, std::string_view label, std::string_view value)
     {
-        return count ? nlohmann::ordered_json(*count) : nlohmann::ordered_json(nullptr);
+        out.append(label).append(": ").append(value).append("\n");
+    }
+
+    void append_count_line(std::string& out, std::string_view label, const std::optional<std::int64_t>& count)
+    {
+        out.append(label).append(": ");
+        if (count)
+            cidr::append_decimal(out, static_cast<std::uint64_t>(*count));
+        else
+            out += nothing_shown;
+        out += '\n';
     }
 
 }
 
+Results results_of(const WindowModel& model)
+{
+    Results results;
+    results.block = { address_in(model), model.scroll_value() };
+    results.address = cidr::dotted(results.block.address);
+    results.mask_length = count_in(model, ControlId::lbl_mask_bits);
+    results.class_text = model.text(ControlId::sub_class);
+    results.mask = compact_address(model.text(ControlId::lbl_subnet_mask));
+    results.subnet_bits = count_in(model, lbl_info(0));
+    results.max_subnets = count_in(model, lbl_info(1));
+    results.max_hosts = count_in(model, lbl_info(2));
+    results.host_bits = count_in(model, lbl_info(3));
+    results.subnet = compact_address(model.text(ControlId::lbl_the_subnet));
+    results.broadcast = compact_address(model.text(ControlId::lbl_the_broad));
+    const std::string_view range = model.text(ControlId::txt_hosts);
+    const std::size_t separator = range.find(range_separator);
+    results.first_host = compact_address(range.substr(0, separator));
+    if (separator != std::string_view::npos)
+        results.last_host = compact_address(range.substr(separator + range_separator.size()));
+    results.mask_kind = model.text(ControlId::lbl_sub2);
+    return results;
+}
+
+Results results_for(cidr::Block block)
+{
+    const AddressClass address_class = classify(static_cast<double>(block.address >> 24));
+    const int subnet_bits = block.length - 8 * address_class.number;
+    const cidr::HostRange hosts = cidr::host_range(block);
+
+    Results results;
+    results.block = block;
+    results.address = cidr::dotted(block.address);
+    results.mask_length = block.length;
+    results.class_text = address_class.text;
+    results.mask = cidr::dotted(cidr::mask_of(block.length));
+    if (subnet_bits >= 0) {
+        results.subnet_bits = subnet_bits;
+        results.host_bits = 32 - block.length;
+        results.max_subnets = largest_count(subnet_bits);
+        results.max_hosts = largest_count(32 - block.length);
+    }
+    results.subnet = cidr::dotted(cidr::subnet_of(block));
+    results.broadcast = cidr::dotted(cidr::broadcast_of(block));
+    results.first_host = cidr::dotted(hosts.first);
+    results.last_host = cidr::dotted(hosts.last);
+    results.mask_kind = mask_kind_of(block, subnet_bits, address_class.number);
+    return results;
+}
+
+void append_results_text(std::string& out, const Results& results)
+{
+    const Labels& label = labels();
+    const cidr::Block block = results.block;
+    const cidr::AddressType& type = cidr::address_type_of(block.address);
+
+    out.append(label.address).append(": ");
+    append_with_length(out, results.address, results.mask_length);
+    out += '\n';
+    append_line(out, label.class_text, results.class_text);
+    append_line(out, label.mask, results.mask);
+    append_count_line(out, label.subnet_bits, results.subnet_bits);
+    append_count_line(out, label.host_bits, results.host_bits);
+    append_count_line(out, label.max_subnets, results.max_subnets);
+    append_count_line(out, label.max_hosts, results.max_hosts);
+    out.append(label.subnet).append(": ");
+    append_with_length(out, results.subnet, results.mask_length);
+    out += '\n';
+    append_line(out, label.broadcast, results.broadcast);
+    out.append(label.host_range).append(": ").append(results.first_host).append(" ");
+    out.append(range_separator).append(" ").append(results.last_host).append("\n");
+    append_line(out, label.mask_kind, results.mask_kind);
+
+    out.append(label.wildcard).append(": ");
+    cidr::append_dotted(out, cidr::wildcard_of(block.length));
+    out.append("\n").append(label.addresses).append(": ");
+    cidr::append_decimal(out, cidr::address_count(block.length));
+    out.append("\n").append(label.address_hex).append(": ");
+    cidr::append_hex(out, block.address);
+    out.append("\n").append(label.mask_hex).append(": ");
+    cidr::append_hex(out, cidr::mask_of(block.length));
+    out.append("\n").append(label.address_int).append(": ");
+    cidr::append_decimal(out, block.address);
+    out.append("\n").append(label.type).append(": ").append(type.chinese_name);
+    if (!type.rfc.empty())
+        out.append(" (").append(type.rfc).append(")");
+    out.append("\n").append(label.reverse_pointer).append(": ");
+    cidr::append_reverse_pointer(out, block.address);
+    out.append("\n").append(label.reverse_zones).append(": ");
+    const std::uint32_t zones = cidr::reverse_zone_count(block);
+    for (std::uint32_t i = 0; i < zones; ++i) {
+        if (i > 0)
+            out += ' ';
+        cidr::append_reverse_zone(out, block, i);
+    }
+    out += '\n';
+}
+
+void append_results_json(std::string& out, const Results& results)
+{
+    const cidr::Block block = results.block;
+    const cidr::AddressType& type = cidr::address_type_of(block.address);
+    JsonLine json(out);
+    json.string("address", results.address);
+    json.number("mask_length", results.mask_length);
+    json.plain_string("cidr", [&](std::string& s) { append_with_length(s, results.address, results.mask_length); });
+    json.string("class", results.class_text);
+    json.string("mask", results.mask);
+    json.number("subnet_bits", results.subnet_bits);
+    json.number("host_bits", results.host_bits);
+    json.number("max_subnets", results.max_subnets);
+    json.number("max_hosts", results.max_hosts);
+    json.string("subnet", results.subnet);
+    json.string("broadcast", results.broadcast);
+    json.string("first_host", results.first_host);
+    json.string("last_host", results.last_host);
+    json.string("mask_kind", results.mask_kind);
+    json.plain_string("wildcard", [&](std::string& s) { cidr::append_dotted(s, cidr::wildcard_of(block.length)); });
+    json.number("addresses", cidr::address_count(block.length));
+    json.plain_string("address_hex", [&](std::string& s) { cidr::append_hex(s, block.address); });
+    json.plain_string("mask_hex", [&](std::string& s) { cidr::append_hex(s, cidr::mask_of(block.length)); });
+    json.number("address_int", std::uint64_t { block.address });
+    json.string("type", type.name);
+    json.string_or_null("type_rfc", type.rfc);
+    json.plain_string("reverse_pointer", [&](std::string& s) { cidr::append_reverse_pointer(s, block.address); });
+    json.begin_list("reverse_zones");
+    const std::uint32_t zones = cidr::reverse_zone_count(block);
+    for (std::uint32_t i = 0; i < zones; ++i) {
+        std::string& item = json.list_item();
+        item += '"';
+        cidr::append_reverse_zone(item, block, i);
+        item += '"';
+    }
+    json.end_list();
+    json.end();
+}
+
 std::string results_text(const WindowModel& model)
 {
-    const Results results = results_of(model);
-    const std::pair<std::string, std::string> lines[] = {
-        { label_of(ControlId::sub_Label1), with_length(results.address, results.mask_length) },
-        { std::string(class_label), results.class_text },
-        { label_of(ControlId::Label9_1), results.mask },
-        { label_of(ControlId::Label2_0), count_text(results.subnet_bits) },
-        { label_of(ControlId::Label2_1), count_text(results.host_bits) },
-        { label_of(ControlId::Label2_2), count_text(results.max_subnets) },
-        { label_of(ControlId::Label2_3), count_text(results.max_hosts) },
-        { label_of(ControlId::Label3_1), with_length(results.subnet, results.mask_length) },
-        { label_of(ControlId::Label3_3), results.broadcast },
-        { label_of(ControlId::Label4),
-            results.first_host + " " + std::string(range_separator) + " " + results.last_host },
-        { std::string(mask_kind_label), results.mask_kind },
-    };
     std::string text;
-    for (const auto& [label, value] : lines)
-        text.append(label).append(": ").append(value).append("\n");
+    append_results_text(text, results_of(model));
     return text;
 }
 
 std::string results_json(const WindowModel& model)
 {
-    const Results results = results_of(model);
-    nlohmann::ordered_json json;
-    json["address"] = results.address;
-    json["mask_length"] = count_json(results.mask_length);
-    json["cidr"] = with_length(results.address, results.mask_length);
-    json["class"] = results.class_text;
-    json["mask"] = results.mask;
-    json["subnet_bits"] = count_json(results.subnet_bits);
-    json["host_bits"] = count_json(results.host_bits);
-    json["max_subnets"] = count_json(results.max_subnets);
-    json["max_hosts"] = count_json(results.max_hosts);
-    json["subnet"] = results.subnet;
-    json["broadcast"] = results.broadcast;
-    json["first_host"] = results.first_host;
-    json["last_host"] = results.last_host;
-    json["mask_kind"] = results.mask_kind;
-    // Cells hold valid UTF-8, but a report must never throw over one that does not.
-    return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+    std::string text;
+    append_results_json(text, results_of(model));
+    return text;
 }
 
 std::string compact_address(std::string_view dotted)

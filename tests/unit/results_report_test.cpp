@@ -12,7 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace kestrin;
 using namespace kestrin::testing;
@@ -41,7 +43,24 @@ TEST(ResultsText, LabelsEachResultWithTheWindowsCaption)
         "子网: 192.168.1.64/26\n"
         "广播地址: 192.168.1.127\n"
         "当前主机范围: 192.168.1.65 到 192.168.1.126\n"
-        "掩码类型: Subnetting\n");
+        "掩码类型: Subnetting\n"
+        "通配符掩码: 0.0.0.63\n"
+        "地址数: 64\n"
+        "十六进制地址: 0xC0A8014D\n"
+        "十六进制掩码: 0xFFFFFFC0\n"
+        "整数地址: 3232235853\n"
+        "地址类型: 私有地址 (RFC 1918)\n"
+        "反向解析名: 77.1.168.192.in-addr.arpa\n"
+        "反向区域: 64/26.1.168.192.in-addr.arpa\n");
+}
+
+TEST(ResultsText, ListsEveryReverseZoneAndAPublicTypeWithoutAnRfc)
+{
+    StartedWindow model;
+    paste(model, "8.8.8.8/15");
+    const std::string text = results_text(model);
+    EXPECT_NE(text.find("\n地址类型: 公网地址\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n反向区域: 8.8.in-addr.arpa 9.8.in-addr.arpa\n"), std::string::npos) << text;
 }
 
 TEST(ResultsText, SaysWhereTheWindowShowsNoCounts)
@@ -119,6 +138,67 @@ TEST(ResultsJson, AgreesWithPlainIntegerArithmetic)
                 EXPECT_EQ(json["max_subnets"], std::max((std::int64_t { 1 } << subnet_bits) - 2, std::int64_t { 0 }));
                 EXPECT_EQ(json["max_hosts"], std::max((std::int64_t { 1 } << (32 - length)) - 2, std::int64_t { 0 }));
             }
+        }
+    }
+}
+
+TEST(ResultsJson, IsOneObjectOnOneLineWithTheKeysInOrder)
+{
+    StartedWindow model;
+    paste(model, "100.64.1.1/10");
+    const std::string line = results_json(model);
+    ASSERT_TRUE(line.ends_with("}\n"));
+    EXPECT_EQ(line.find('\n'), line.size() - 1);
+    const auto json = nlohmann::ordered_json::parse(line);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : json.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys,
+        (std::vector<std::string> { "address", "mask_length", "cidr", "class", "mask", "subnet_bits", "host_bits",
+            "max_subnets", "max_hosts", "subnet", "broadcast", "first_host", "last_host", "mask_kind", "wildcard",
+            "addresses", "address_hex", "mask_hex", "address_int", "type", "type_rfc", "reverse_pointer",
+            "reverse_zones" }));
+    EXPECT_EQ(json["wildcard"], "0.63.255.255");
+    EXPECT_EQ(json["addresses"], 4194304);
+    EXPECT_EQ(json["address_hex"], "0x64400101");
+    EXPECT_EQ(json["mask_hex"], "0xFFC00000");
+    EXPECT_EQ(json["address_int"], 1681916161);
+    EXPECT_EQ(json["type"], "shared");
+    EXPECT_EQ(json["type_rfc"], "RFC 6598");
+    EXPECT_EQ(json["reverse_pointer"], "1.1.64.100.in-addr.arpa");
+    ASSERT_EQ(json["reverse_zones"].size(), 64U);
+    EXPECT_EQ(json["reverse_zones"].front(), "64.100.in-addr.arpa");
+    EXPECT_EQ(json["reverse_zones"].back(), "127.100.in-addr.arpa");
+
+    StartedWindow public_address;
+    paste(public_address, "8.8.8.8/32");
+    const auto json_public = nlohmann::json::parse(results_json(public_address));
+    EXPECT_EQ(json_public["type"], "public");
+    EXPECT_TRUE(json_public["type_rfc"].is_null());
+    EXPECT_EQ(json_public["reverse_zones"], nlohmann::json::array({ "8/32.8.8.8.in-addr.arpa" }));
+}
+
+// The command line computes the results without a window, from integers: they must be exactly what the
+// window shows for the address pasted with its mask length. Random addresses at every length, the class
+// edges, and subnet fields of all zeros and all ones.
+TEST(ResultsFor, IsWhatTheWindowShowsForThePastedAddress)
+{
+    std::vector<std::uint32_t> addresses = { 0x00000000, 0x7EFFFFFF, 0x7F000000, 0x7FFFFFFF, 0x80000000, 0xBFFFFFFF,
+        0xC0000000, 0xDFFFFFFF, 0xE0000000, 0xFFFFFFFF, 0x0AFF0000, 0x0A000000, 0xC0A80180, 0xC0A80100 };
+    std::mt19937 random(20261213);
+    for (int i = 0; i < 100; ++i)
+        addresses.push_back(static_cast<std::uint32_t>(random()));
+    for (const std::uint32_t address : addresses) {
+        for (int length = 1; length <= 32; ++length) {
+            const std::string cidr = dotted(address) + "/" + std::to_string(length);
+            SCOPED_TRACE(cidr);
+            StartedWindow model;
+            paste(model, cidr);
+            const Results from_integers = results_for({ address, length });
+            ASSERT_EQ(results_of(model), from_integers);
+            std::string text;
+            append_results_text(text, from_integers);
+            EXPECT_EQ(results_text(model), text);
         }
     }
 }

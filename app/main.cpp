@@ -1,33 +1,28 @@
-// kestrin: the window and its event loop, or what the command line asks for instead (command_line.h).
-// Qt reads its usual options.
-#include "app/command_line.h"
-#include "app/display_session.h"
-#include "app/window_binding.h"
-#include "window/identity.h"
-#include "window/window_model.h"
+// kestrin: the command line's modes, or the window. The window's Qt code lives in a module that is loaded
+// only when the window opens (window_module.h), so that a command-line run maps no Qt library at all and
+// starts like any small command-line tool.
+#include "app/window_module.h"
+#include "cli/command_line.h"
+#include "cli/modes.h"
+#include "cli/standard_streams.h"
 
-#include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
+#include <csignal>
+#include <span>
+#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
-    const kestrin::CommandLine command_line = kestrin::read_command_line(argc, argv);
-    if (const auto status = kestrin::run_without_window(command_line))
-        return *status;
-
-    kestrin::choose_platform(argc, argv);
-    QApplication application(argc, argv);
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(kestrin::identity::app_id));
-    // The window speaks Chinese whatever the desktop's language, and so do Qt's own menus in it.
-    QTranslator qt_texts;
-    if (qt_texts.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qt_texts);
-
-    kestrin::WindowModel model;
-    kestrin::WindowBinding binding(model);
-    model.start();
-    kestrin::enter_start_address(model, command_line);
-    binding.show();
-    return QApplication::exec();
+    using namespace kestrin;
+    // A closed pipe (| head) ends the program at once and quietly, whatever the parent left the signal as.
+    std::signal(SIGPIPE, SIG_DFL);
+    const std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
+    const cli::CommandLine command_line = cli::read_command_line(arguments.empty() ? arguments : arguments.subspan(1));
+    if (command_line.mode != cli::Mode::window) {
+        cli::Output out(cli::file_sink(STDOUT_FILENO));
+        // Errors go out as they happen, each line whole.
+        cli::Output errors(cli::file_sink(STDERR_FILENO), 0);
+        cli::LineReader input(cli::file_read(STDIN_FILENO));
+        return cli::run(command_line, input, out, errors);
+    }
+    return open_window(argc, argv, command_line.window_address);
 }

@@ -1,0 +1,61 @@
+#include "cli/streams.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kestrin::cli {
+
+bool Output::flush()
+{
+    if (!failed_ && !buffer_.empty())
+        failed_ = !sink_(buffer_);
+    buffer_.clear();
+    return !failed_;
+}
+
+const std::string* LineReader::next_line()
+{
+    line_.clear();
+    for (;;) {
+        if (chunk_position_ == chunk_.size()) {
+            if (at_end_)
+                break;
+            chunk_.resize(std::size_t { 1 } << 16);
+            const std::size_t size = read_(chunk_.data(), chunk_.size());
+            chunk_.resize(size);
+            chunk_position_ = 0;
+            if (size == 0) {
+                at_end_ = true;
+                break;
+            }
+        }
+        const char* start = chunk_.data() + chunk_position_;
+        const std::size_t available = chunk_.size() - chunk_position_;
+        const void* line_feed = std::memchr(start, '\n', available);
+        if (line_feed != nullptr) {
+            const auto length = static_cast<std::size_t>(static_cast<const char*>(line_feed) - start);
+            line_.append(start, length);
+            chunk_position_ += length + 1;
+            ++line_number_;
+            return &line_;
+        }
+        line_.append(start, available);
+        chunk_position_ = chunk_.size();
+    }
+    if (line_.empty())
+        return nullptr;
+    ++line_number_;
+    return &line_;
+}
+
+LineReader::Read read_from(std::string_view text)
+{
+    return [text](char* data, std::size_t size) mutable {
+        const std::size_t count = std::min(size, text.size());
+        std::copy_n(text.data(), count, data);
+        text.remove_prefix(count);
+        return count;
+    };
+}
+
+} // namespace kestrin::cli

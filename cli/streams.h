@@ -1,0 +1,85 @@
+// The command line's two streams, apart from where they lead: answers go out through a buffer that hands
+// its bytes to a sink in large pieces, so that millions of rows cost a few hundred writes; input lines come
+// in one at a time. File descriptors for the program, strings for the tests and the fuzzer (standard_streams.h
+// makes the former). Formats and parses nothing itself.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kestrin::cli {
+
+class Output {
+public:
+    // Takes the bytes; false when they could not be written.
+    using Sink = std::function<bool(std::string_view)>;
+
+    explicit Output(Sink sink, std::size_t flush_at = std::size_t { 1 } << 16)
+        : sink_(std::move(sink))
+        , flush_at_(flush_at)
+    {
+        buffer_.reserve(flush_at_ + 4096);
+    }
+
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output() { flush(); }
+
+    // Append here, then call written().
+    [[nodiscard]] std::string& buffer() { return buffer_; }
+    void written()
+    {
+        if (buffer_.size() >= flush_at_)
+            flush();
+    }
+
+    void write(std::string_view text)
+    {
+        buffer_ += text;
+        written();
+    }
+
+    // Hands everything buffered to the sink. After a failure, later output is dropped.
+    bool flush();
+    [[nodiscard]] bool failed() const { return failed_; }
+
+private:
+    Sink sink_;
+    std::size_t flush_at_;
+    std::string buffer_;
+    bool failed_ { false };
+};
+
+// Reads text one line at a time through a read function, so that standard input, a file or a string all
+// serve; only the current line is kept, however long the input.
+class LineReader {
+public:
+    // Fills up to `size` bytes at `data` and says how many; 0 at the end of the input.
+    using Read = std::function<std::size_t(char* data, std::size_t size)>;
+
+    explicit LineReader(Read read)
+        : read_(std::move(read))
+    {
+    }
+
+    // The next line, without its line feed; nothing at the end of the input. A last line without a line
+    // feed still counts. The text stays valid until the next call.
+    [[nodiscard]] const std::string* next_line();
+    // The number of the line that next_line gave last, counted from 1.
+    [[nodiscard]] std::size_t line_number() const { return line_number_; }
+
+private:
+    Read read_;
+    std::string chunk_;
+    std::size_t chunk_position_ { 0 };
+    bool at_end_ { false };
+    std::string line_;
+    std::size_t line_number_ { 0 };
+};
+
+// A reader over a text held in memory.
+[[nodiscard]] LineReader::Read read_from(std::string_view text);
+
+} // namespace kestrin::cli

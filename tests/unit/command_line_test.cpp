@@ -1,0 +1,118 @@
+// What the arguments ask for, and the one line that refuses a bad command line before anything runs.
+#include "cli/command_line.h"
+
+#include "cli_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace kestrin;
+using namespace kestrin::testing;
+
+namespace {
+
+cli::CommandLine read(const std::vector<std::string>& arguments)
+{
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments)
+        pointers.push_back(argument.c_str());
+    return cli::read_command_line(pointers);
+}
+
+}
+
+TEST(ReadCommandLine, RefusesABadCommandLineWithOneLineNamingTheArgument)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        { { "300.1.1.1" }, "无效的地址 \"300.1.1.1\"" },
+        { { "1.2.3.4", "5.6.7.8" }, "多余的参数 \"5.6.7.8\"" },
+        { { "-" }, "无效的地址 \"-\"" },
+        { { "--frob", "1.2.3.4" }, "未知的选项 \"--frob\"" },
+        { { "-x" }, "未知的选项 \"-x\"" },
+        { { "--print=1.2.3.4" }, "未知的选项 \"--print=1.2.3.4\"" },
+        { { "--help", "--frob" }, "未知的选项 \"--frob\"" },
+        { { "--json", "1.2.3.4" }, "选项须与 --print、--split、--hosts、--range 或 --aggregate 同用 \"--json\"" },
+        { { "--print" }, "选项缺少地址 \"--print\"" },
+        { { "--print", "1.2.3.4/33" }, "无效的地址 \"1.2.3.4/33\"" },
+        { { "--print", "1.2.3.4", "1.2.3" }, "无效的地址 \"1.2.3\"" },
+        { { "--print", "-", "-" }, "多余的参数 \"-\"" },
+        { { "--print", "1.2.3.4", "--split", "24" }, "选项不能同用 \"--split\"" },
+        { { "--split" }, "选项缺少值 \"--split\"" },
+        { { "--split", "0", "10.0.0.0/8" }, "无效的子网长度 \"0\"" },
+        { { "--split", "33", "10.0.0.0/8" }, "无效的子网长度 \"33\"" },
+        { { "--split", "+9", "10.0.0.0/8" }, "无效的子网长度 \"+9\"" },
+        { { "--split=x", "10.0.0.0/8" }, "无效的子网长度 \"x\"" },
+        { { "--split", "20", "10.0.0.0/24" }, "子网长度短于网络的掩码长度 \"20\"" },
+        { { "--split", "20" }, "选项缺少网络 \"--split\"" },
+        { { "--split", "20", "10.0.0.0", "11.0.0.0" }, "多余的参数 \"11.0.0.0\"" },
+        { { "--split", "20", "-" }, "无效的地址 \"-\"" },
+        { { "--hosts", "10,0", "10.0.0.0/24" }, "无效的主机数 \"0\"" },
+        { { "--hosts", "10,,2", "10.0.0.0/24" }, "无效的主机数 \"\"" },
+        { { "--hosts", "-5", "10.0.0.0/24" }, "无效的主机数 \"-5\"" },
+        { { "--hosts", "4294967295", "10.0.0.0/24" }, "无效的主机数 \"4294967295\"" },
+        { { "--hosts", "10" }, "选项缺少网络 \"--hosts\"" },
+        { { "--range", "10.0.0.1" }, "选项缺少地址 \"--range\"" },
+        { { "--range", "10.0.0.1", "10.0.0.2", "10.0.0.3" }, "多余的参数 \"10.0.0.3\"" },
+        { { "--range", "10.0.0.1/24", "10.0.0.2" }, "无效的地址 \"10.0.0.1/24\"" },
+        { { "--range", "10.0.0.9", "10.0.0.1" }, "起始地址在结束地址之后 \"10.0.0.9\"" },
+        { { "--aggregate" }, "选项缺少地址 \"--aggregate\"" },
+        { { "--aggregate", "10.0.0.1/24" }, "主机位不为 0 \"10.0.0.1/24\"" },
+        { { "--aggregate", "10.0.0.0/24", "x" }, "无效的地址 \"x\"" },
+        { { "-style", "fusion", "1.5" }, "无效的地址 \"1.5\"" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const cli::CommandLine command_line = read(c.arguments);
+        EXPECT_EQ(command_line.mode, cli::Mode::refuse);
+        EXPECT_EQ(command_line.refusal, "kestrin: " + c.refusal);
+        const CliRun run = run_cli(c.arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.errors, "kestrin: " + c.refusal + "\n");
+    }
+}
+
+TEST(ReadCommandLine, ReadsEachModeWithItsOptionsAnywhere)
+{
+    const cli::CommandLine split = read({ "10.1.2.3/16", "--json", "--split=24" });
+    EXPECT_EQ(split.mode, cli::Mode::split);
+    EXPECT_EQ(split.format, cli::Format::json);
+    EXPECT_EQ(split.network, (cidr::Block { 0x0A010000, 16 }));
+    EXPECT_EQ(split.split_length, 24);
+
+    const cli::CommandLine hosts = read({ "-hosts", "120,50,1", "10.0.0.0" });
+    EXPECT_EQ(hosts.mode, cli::Mode::hosts);
+    EXPECT_EQ(hosts.host_counts, (std::vector<std::uint64_t> { 120, 50, 1 }));
+    EXPECT_EQ(hosts.network, (cidr::Block { 0x0A000000, 8 })); // a plain address: its class's natural mask
+
+    const cli::CommandLine range = read({ "--range", "10.0.0.1", "10.0.0.1" });
+    EXPECT_EQ(range.mode, cli::Mode::range);
+    EXPECT_EQ(range.range_first, 0x0A000001u);
+    EXPECT_EQ(range.range_last, 0x0A000001u);
+
+    const cli::CommandLine aggregate = read({ "--aggregate", "10.0.0.1", "-", "10.0.0.0 255.255.255.0" });
+    ASSERT_EQ(aggregate.operands.size(), 3U);
+    EXPECT_EQ(aggregate.operands[0].block, (cidr::Block { 0x0A000001, 32 })); // a plain address: itself
+    EXPECT_EQ(aggregate.operands[1].block, std::nullopt);
+    EXPECT_EQ(aggregate.operands[2].block, (cidr::Block { 0x0A000000, 24 }));
+
+    const cli::CommandLine print = read({ "-platform", "offscreen", "--print", "--", "192.168.1.77", "-" });
+    EXPECT_EQ(print.mode, cli::Mode::print);
+    ASSERT_EQ(print.operands.size(), 2U);
+    EXPECT_EQ(print.operands[0].block, (cidr::Block { 0xC0A8014D, 24 }));
+
+    const cli::CommandLine window = read({ "-style", "fusion", "-reverse", "--platform", "xcb", " 10.1.2.3 " });
+    EXPECT_EQ(window.mode, cli::Mode::window);
+    EXPECT_EQ(window.window_address, " 10.1.2.3 ");
+    EXPECT_EQ(read({}).mode, cli::Mode::window);
+    EXPECT_EQ(read({}).window_address, std::nullopt);
+
+    EXPECT_EQ(read({ "--help", "300.1.1.1" }).mode, cli::Mode::help);
+    EXPECT_EQ(read({ "--print", "-v" }).mode, cli::Mode::version);
+}

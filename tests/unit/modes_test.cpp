@@ -1,0 +1,148 @@
+// Each command-line mode as the program runs it, through string streams: what it prints, what it reports,
+// and the status. The arithmetic itself is the cidr layer's and the oracle test's (tests/cli/).
+#include "cli/modes.h"
+
+#include "cli_run.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+using namespace kestrin;
+using namespace kestrin::testing;
+
+namespace {
+
+std::vector<nlohmann::json> json_lines(const std::string& out)
+{
+    std::vector<nlohmann::json> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(nlohmann::json::parse(out.substr(start, end - start)));
+    EXPECT_EQ(start, out.size()) << "a last line without a line break";
+    return lines;
+}
+
+}
+
+TEST(Print, SeparatesTextBlocksByOneEmptyLineAndWritesJsonLines)
+{
+    const CliRun text = run_cli({ "--print", "10.0.0.1", "192.168.1.77/26" });
+    EXPECT_EQ(text.status, 0);
+    EXPECT_TRUE(text.out.starts_with("主机 IP: 10.0.0.1/8\n")) << text.out;
+    EXPECT_NE(text.out.find("\n反向区域: 10.in-addr.arpa\n\n主机 IP: 192.168.1.77/26\n"), std::string::npos);
+    EXPECT_TRUE(text.out.ends_with("反向区域: 64/26.1.168.192.in-addr.arpa\n"));
+
+    const CliRun json = run_cli({ "--print", "--json", "127.0.0.1" });
+    const auto lines = json_lines(json.out);
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0]["cidr"], "127.0.0.1/16");
+    EXPECT_EQ(lines[0]["type"], "loopback");
+}
+
+// Standard input in place of "-": comments, blank lines and blanks at the ends skipped, a bad line named by
+// its number, every good line still answered, status 1.
+TEST(Print, AnswersEveryGoodLineAndNamesEachBadOne)
+{
+    const std::string input = "# addresses\n10.0.0.1\r\n\n  300.1.1.1  \n\t192.168.1.77/26\nnot an address\n1.2.3.4";
+    const CliRun run = run_cli({ "--print", "--json", "8.8.8.8", "-", "9.9.9.9/32" }, input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+        "kestrin: 第 4 行: 无效的地址 \"300.1.1.1\"\n"
+        "kestrin: 第 6 行: 无效的地址 \"not an address\"\n");
+    std::vector<std::string> cidrs;
+    for (const auto& line : json_lines(run.out))
+        cidrs.push_back(line["cidr"]);
+    EXPECT_EQ(
+        cidrs, (std::vector<std::string> { "8.8.8.8/8", "10.0.0.1/8", "192.168.1.77/26", "1.2.3.4/8", "9.9.9.9/32" }));
+
+    const CliRun all_good = run_cli({ "--print", "-" }, "\n# nothing but comments\n");
+    EXPECT_EQ(all_good.status, 0);
+    EXPECT_EQ(all_good.out, "");
+}
+
+TEST(Split, ListsEverySubnetUnderAHeadingOrAsJsonLines)
+{
+    const CliRun text = run_cli({ "--split", "31", "192.168.1.77/30" });
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out,
+        "子网                第一个主机       最后一个主机     广播地址         地址数\n"
+        "192.168.1.76/31     192.168.1.76     192.168.1.77     192.168.1.77     2\n"
+        "192.168.1.78/31     192.168.1.78     192.168.1.79     192.168.1.79     2\n");
+
+    const auto rows = json_lines(run_cli({ "--split", "32", "--json", "10.0.0.0/31" }).out);
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[1],
+        nlohmann::json::parse(R"({"subnet":"10.0.0.1/32","first_host":"10.0.0.1","last_host":"10.0.0.1",)"
+                              R"("broadcast":"10.0.0.1","addresses":1})"));
+    EXPECT_EQ(json_lines(run_cli({ "--split", "24", "--json", "10.1.2.3" }).out).size(), 65536U);
+}
+
+// 2^31 rows would take minutes: a reader that goes away after the first piece must end the split at once.
+TEST(Split, StreamsInBoundedPiecesAndStopsWhenTheOutputFails)
+{
+    std::size_t pieces = 0;
+    std::size_t largest = 0;
+    cli::Output out([&](std::string_view bytes) {
+        ++pieces;
+        largest = std::max(largest, bytes.size());
+        return pieces < 3;
+    });
+    cli::Output errors([](std::string_view) { return true; }, 0);
+    cli::LineReader input(cli::read_from(""));
+    const char* arguments[] = { "--split", "32", "--json", "0.0.0.0/1" };
+    EXPECT_EQ(cli::run(cli::read_command_line(arguments), input, out, errors), 1);
+    EXPECT_EQ(pieces, 3U);
+    EXPECT_LT(largest, std::size_t { 1 } << 17);
+}
+
+TEST(Hosts, PrintsThePlanAndTheFreeRestOrNothingWhenItDoesNotFit)
+{
+    const CliRun text = run_cli({ "--hosts", "20,120,50", "10.0.0.0/24" });
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out,
+        "主机数      子网                第一个主机       最后一个主机     广播地址         可用主机\n"
+        "120         10.0.0.0/25         10.0.0.1         10.0.0.126       10.0.0.127       126\n"
+        "50          10.0.0.128/26       10.0.0.129       10.0.0.190       10.0.0.191       62\n"
+        "20          10.0.0.192/27       10.0.0.193       10.0.0.222       10.0.0.223       30\n"
+        "空闲        10.0.0.224/27\n");
+
+    const auto rows = json_lines(run_cli({ "--hosts", "2", "--json", "10.0.0.0/29" }).out);
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[0],
+        nlohmann::json::parse(R"({"hosts":2,"subnet":"10.0.0.0/30","first_host":"10.0.0.1","last_host":"10.0.0.2",)"
+                              R"("broadcast":"10.0.0.3","usable":2})"));
+    EXPECT_EQ(rows[1], nlohmann::json::parse(R"({"free":"10.0.0.4/30"})"));
+
+    const CliRun no_room = run_cli({ "--hosts", "100,100,100", "--json", "10.0.0.0/24" });
+    EXPECT_EQ(no_room.status, 1);
+    EXPECT_EQ(no_room.out, "");
+    EXPECT_EQ(no_room.errors, "kestrin: 网络 10.0.0.0/24 中放不下主机数 \"100\"\n");
+}
+
+TEST(RangeAndAggregate, PrintTheFewestBlocks)
+{
+    EXPECT_EQ(
+        run_cli({ "--range", "10.0.0.1", "10.0.0.6" }).out, "10.0.0.1/32\n10.0.0.2/31\n10.0.0.4/31\n10.0.0.6/32\n");
+    EXPECT_EQ(run_cli({ "--range", "--json", "0.0.0.0", "255.255.255.255" }).out, "{\"cidr\":\"0.0.0.0/0\"}\n");
+    EXPECT_EQ(run_cli({ "--aggregate", "10.0.0.0/25", "10.0.0.128/25", "10.0.0.5" }).out, "10.0.0.0/24\n");
+
+    const CliRun batch = run_cli({ "--aggregate", "--json", "-" },
+        "10.0.1.0/24\n10.0.0.7/24\n10.0.0.0/24\n# the rest\n10.0.2.0 255.255.254.0\nx\n");
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_EQ(batch.out, "{\"cidr\":\"10.0.0.0/22\"}\n");
+    EXPECT_EQ(batch.errors,
+        "kestrin: 第 2 行: 主机位不为 0 \"10.0.0.7/24\"\n"
+        "kestrin: 第 6 行: 无效的地址 \"x\"\n");
+}
+
+TEST(HelpAndVersion, PrintTheUsageListingEveryModeAndTheVersion)
+{
+    const CliRun help = run_cli({ "-h" });
+    EXPECT_EQ(help.status, 0);
+    for (const char* mode : { "--print", "--split", "--hosts", "--range", "--aggregate", "--json" })
+        EXPECT_NE(help.out.find(mode), std::string::npos) << mode;
+    EXPECT_EQ(run_cli({ "--version" }).out, "Kestrin 子网掩码计算器 版本 1.0.0.6\n");
+}

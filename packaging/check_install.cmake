@@ -3,8 +3,9 @@
 # metainfo's launchable) pointing at files that were installed, and the metainfo's release matching the
 # project's version.
 # Run as: cmake -D build_dir=... -D prefix=... -D app_id=... -D version=... -D maintainer=... -D expect_program=0|1
+#         -D window_module_dir=...
 #         -P check_install.cmake
-foreach(var build_dir prefix app_id version maintainer expect_program)
+foreach(var build_dir prefix app_id version maintainer expect_program window_module_dir)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -22,7 +23,8 @@ set(desktop_file "${prefix}/share/applications/${app_id}.desktop")
 set(metainfo_file "${prefix}/share/metainfo/${app_id}.metainfo.xml")
 set(icons "${prefix}/share/icons/hicolor")
 
-foreach(file "${desktop_file}" "${metainfo_file}" "${icons}/scalable/apps/${app_id}.svg")
+foreach(file "${desktop_file}" "${metainfo_file}" "${icons}/scalable/apps/${app_id}.svg"
+        "${prefix}/share/bash-completion/completions/kestrin")
   if(NOT EXISTS "${file}")
     list(APPEND failures "missing ${file}")
   endif()
@@ -55,6 +57,10 @@ if(EXISTS "${desktop_file}")
   endif()
   if(expect_program AND NOT EXISTS "${prefix}/bin/${program}")
     list(APPEND failures "the desktop file runs '${program}', which is not in bin/")
+  endif()
+  # The program opens its window from the module beside it.
+  if(expect_program AND NOT EXISTS "${prefix}/${window_module_dir}/kestrin-window.so")
+    list(APPEND failures "the window module is not in ${window_module_dir}/")
   endif()
 endif()
 

@@ -2,6 +2,7 @@
 
 #include "address/text_ops.h"
 #include "cidr/block_text.h"
+#include "cli/messages.h"
 #include "window/identity.h"
 
 #include <array>
@@ -11,8 +12,6 @@
 namespace kestrin::cli {
 
 namespace {
-
-    constexpr std::string_view program = "kestrin";
 
     // QGuiApplication's and QApplication's own options, documented for Qt 6, that take a value in the next
     // argument; Qt reads each with one dash or two.
@@ -87,8 +86,7 @@ namespace {
     {
         CommandLine command_line;
         command_line.mode = Mode::refuse;
-        command_line.refusal.append(program).append(": ").append(reason).append(" \"");
-        command_line.refusal.append(argument).append("\"");
+        command_line.refusal = message(reason, argument);
         return command_line;
     }
 

@@ -6,6 +6,7 @@
 #include "cidr/host_plan.h"
 #include "cidr/range_blocks.h"
 #include "cidr/subnet_split.h"
+#include "cli/messages.h"
 #include "window/results_report.h"
 
 #include <variant>
@@ -80,9 +81,8 @@ namespace {
 
     void report_line(Output& errors, std::size_t line_number, std::string_view reason, std::string_view text)
     {
-        std::string& buffer = errors.buffer();
-        buffer.append("kestrin: 第 ").append(std::to_string(line_number)).append(" 行: ").append(reason);
-        buffer.append(" \"").append(text).append("\"\n");
+        errors.write(message("第 " + std::to_string(line_number) + " 行: " + std::string(reason), text));
+        errors.write("\n");
         errors.flush();
     }
 
@@ -165,10 +165,9 @@ namespace {
     {
         const auto planned = cidr::plan_hosts(command_line.network, command_line.host_counts);
         if (const auto* no_room = std::get_if<cidr::NoRoom>(&planned)) {
-            std::string& buffer = errors.buffer();
-            buffer.append("kestrin: 网络 ").append(cidr::block_text(command_line.network)).append(" 中放不下主机数 \"");
-            cidr::append_decimal(buffer, command_line.host_counts[no_room->index]);
-            buffer.append("\"\n");
+            errors.write(message("网络 " + cidr::block_text(command_line.network) + " 中放不下主机数",
+                std::to_string(command_line.host_counts[no_room->index])));
+            errors.write("\n");
             errors.flush();
             return 1;
         }

@@ -1,6 +1,7 @@
 // What the arguments ask for, and the one line that refuses a bad command line before anything runs.
 #include "cli/command_line.h"
 
+#include "cli/messages.h"
 #include "cli_run.h"
 
 #include <gtest/gtest.h>
@@ -115,4 +116,15 @@ TEST(ReadCommandLine, ReadsEachModeWithItsOptionsAnywhere)
 
     EXPECT_EQ(read({ "--help", "300.1.1.1" }).mode, cli::Mode::help);
     EXPECT_EQ(read({ "--print", "-v" }).mode, cli::Mode::version);
+}
+
+// An argument is named as it was given, but never over two lines or as a command to the terminal.
+TEST(Message, KeepsTheUsersTextOnOneLineAndPrintable)
+{
+    EXPECT_EQ(cli::message("无效的地址", "1.2.3.4 255.0.255.0"), "kestrin: 无效的地址 \"1.2.3.4 255.0.255.0\"");
+    EXPECT_EQ(
+        cli::message("无效的地址", "a\nb\tc\r\x1B[31m\x7F"), "kestrin: 无效的地址 \"a\\nb\\tc\\r\\x1B[31m\\x7F\"");
+    EXPECT_EQ(cli::message("r", "say \"hi\" \\ 到"), "kestrin: r \"say \\\"hi\\\" \\\\ 到\"");
+    EXPECT_EQ(cli::message("r", "\xFF"), "kestrin: r \"\xEF\xBF\xBD\"");
+    EXPECT_EQ(read({ "--print", "1.2.3.4\n--frob" }).refusal, "kestrin: 无效的地址 \"1.2.3.4\\n--frob\"");
 }

@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace kestrin;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::size_t end_of_arguments = bytes.find(std::string_view("\0\0", 2));
-    const std::string_view input = end_of_arguments == std::string_view::npos ? std::string_view {}
-                                                                                : bytes.substr(end_of_arguments + 2);
+    const std::string_view input
+        = end_of_arguments == std::string_view::npos ? std::string_view {} : bytes.substr(end_of_arguments + 2);
     std::vector<std::string> arguments;
     for (std::string_view rest = bytes.substr(0, end_of_arguments); !rest.empty() || arguments.empty();) {
         const std::size_t separator = rest.find('\0');
@@ -61,13 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         status = cli::run(command_line, reader, out_stream, error_stream);
     }
 
-    if (const auto violation
-        = fuzz::first_violation({ command_line, input, status, out, cut_short, errors })) {
+    if (const auto violation = fuzz::first_violation({ command_line, input, status, out, cut_short, errors })) {
         std::fprintf(stderr, "command-line property broken: %s\n", violation->c_str());
         for (const std::string& argument : arguments)
             std::fprintf(stderr, "argument: \"%.200s\"\n", argument.c_str());
-        std::fprintf(stderr, "standard input: %zu bytes\nstatus %d\nerrors: %.500s\n", input.size(), status,
-            errors.c_str());
+        std::fprintf(
+            stderr, "standard input: %zu bytes\nstatus %d\nerrors: %.500s\n", input.size(), status, errors.c_str());
         std::abort();
     }
     return 0;

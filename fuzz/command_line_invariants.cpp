@@ -144,8 +144,8 @@ namespace {
     }
 
     // Split rows from the first: each the next subnet of the network, with its hosts and size.
-    std::optional<std::string> split_fault(const cli::CommandLine& command_line, const std::vector<Json>& rows,
-        bool cut_short)
+    std::optional<std::string> split_fault(
+        const cli::CommandLine& command_line, const std::vector<Json>& rows, bool cut_short)
     {
         const cli::CommandLine& c = command_line;
         const std::uint64_t count = std::uint64_t { 1 } << (c.split_length - c.network.length);

@@ -1,0 +1,2 @@
+// Must not compile: the address layer cannot see app/window_module.h.
+#include "app/window_module.h"

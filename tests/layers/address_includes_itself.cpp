@@ -1,0 +1,2 @@
+// Must compile: the address layer sees itself.
+#include "address/utf8.h"

@@ -23,7 +23,7 @@ LineResult DriveScript::apply(std::string_view line, std::string& error)
         if (std::holds_alternative<action::Dump>(*reading.action))
             out_ << dump() << '\n';
         else
-            kestrin::apply(model_, *reading.action);
+            perform(model_, *reading.action);
     }
     return model_.ended() ? LineResult::exit_requested : LineResult::applied;
 }

@@ -154,7 +154,7 @@ std::optional<std::string> drive_line(const UserAction& action)
         action);
 }
 
-void apply(WindowModel& model, const UserAction& action)
+void perform(WindowModel& model, const UserAction& action)
 {
     std::visit(Overloaded {
                    [&model](const action::Key& key) { press_key(model, key.code); },

@@ -93,7 +93,8 @@ struct DriveLineReading {
 // that is not UTF-8, a key code that is no code point, a click into a control that is not a text box.
 [[nodiscard]] std::optional<std::string> drive_line(const UserAction& action);
 
-// The action done to the model as the user does it; a dump changes nothing.
-void apply(WindowModel& model, const UserAction& action);
+// The action done to the model as the user does it; a dump changes nothing. Not named apply: argument-dependent
+// lookup would find std::apply through the variant, and prefer it for a model of a derived class.
+void perform(WindowModel& model, const UserAction& action);
 
 } // namespace kestrin

@@ -189,10 +189,10 @@ TEST(UserAction, EveryKeyAndEveryPastedByteItWritesReadsBack)
 TEST(UserAction, ADumpChangesNothing)
 {
     StartedWindow model;
-    apply(model, action::Type { "192.168.1.77" });
+    perform(model, action::Type { "192.168.1.77" });
     const auto before = snapshot(model);
     const auto recalculations = model.recalculation_count();
-    apply(model, action::Dump {});
+    perform(model, action::Dump {});
     EXPECT_EQ(snapshot(model), before);
     EXPECT_EQ(model.recalculation_count(), recalculations);
 }

@@ -1,7 +1,7 @@
 #include "app/text_boxes.h"
 
 #include "app/hosts_accessible.h"
-#include "app/key_codes.h"
+#include "app/key_event_codes.h"
 #include "app/qt_text.h"
 
 #include <QAction>

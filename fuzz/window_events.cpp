@@ -1,6 +1,7 @@
 #include "fuzz/window_events.h"
 
-#include "window/text_editing.h"
+#include "window/character_codes.h"
+#include "window/layout.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,7 @@ namespace {
 
         [[nodiscard]] bool empty() const { return position_ >= bytes_.size(); }
 
-        // 0 once the bytes have run out, so that a cut-off event still decodes.
+        // 0 once the bytes have run out, so that a cut-off action still decodes.
         std::uint8_t byte() { return empty() ? 0 : bytes_[position_++]; }
 
         std::uint64_t little_endian(int count)
@@ -27,6 +28,15 @@ namespace {
             for (int i = 0; i < count; ++i)
                 value |= static_cast<std::uint64_t>(byte()) << (8 * i);
             return value;
+        }
+
+        // The bytes from here up to the first one not in `alphabet`.
+        std::string run_of(std::string_view alphabet)
+        {
+            const std::size_t start = position_;
+            while (!empty() && alphabet.find(static_cast<char>(bytes_[position_])) != std::string_view::npos)
+                ++position_;
+            return { reinterpret_cast<const char*>(bytes_.data() + start), position_ - start };
         }
 
         std::string text(std::size_t length)
@@ -87,11 +97,6 @@ namespace {
         return boxes;
     }
 
-    Event key(std::int32_t code)
-    {
-        return { .kind = EventKind::key, .key_code = code };
-    }
-
     // A code point the driver accepts: 0..0x10FFFF without the surrogates, which no key yields.
     std::int32_t code_point(std::uint64_t raw)
     {
@@ -101,22 +106,25 @@ namespace {
         return value;
     }
 
-    Event decode_one(std::uint8_t op, ByteReader& reader)
+    UserAction decode_one(std::uint8_t op, ByteReader& reader)
     {
         // Printable mnemonics make hand-written seeds readable: "192.168.1.77" types an address.
         switch (op) {
         case '.':
-            return key('.');
+            return action::Key { '.' };
         case '<':
-            return key(8);
+            return action::Key { backspace_code };
         case 'k':
-            return key(notable_key_codes[reader.byte() % notable_key_codes.size()]);
+            return action::Key { notable_key_codes[reader.byte() % notable_key_codes.size()] };
         case 'u':
-            return key(code_point(reader.little_endian(3)));
+            return action::Key { code_point(reader.little_endian(3)) };
         case 'a':
-            return key(reader.byte() % 128);
+            return action::Key { reader.byte() % 128 };
         case 'p':
-            return { .kind = EventKind::paste, .text = reader.text(reader.byte()) };
+            return action::Paste { reader.text(reader.byte()) };
+        case 'P':
+            // What a whole-address paste is made of, blanks and line breaks at its ends included.
+            return action::Paste { reader.run_of("0123456789./ \t\r\n") };
         case 'r': {
             const std::string chunk = reader.text(1 + reader.byte() % 4);
             // Up to 255 << 6 repeats, mostly short ones: every edit after a paste reads the whole text, so
@@ -127,33 +135,40 @@ namespace {
             run.reserve(chunk.size() * count);
             for (std::size_t i = 0; i < count; ++i)
                 run += chunk;
-            return { .kind = EventKind::paste, .text = std::move(run) };
+            return action::Paste { std::move(run) };
         }
         case 'f': {
             // '0'..'3' name the octet boxes; the rest follow in layout order.
             const auto index = static_cast<std::uint8_t>(reader.byte() - '0') % text_boxes().size();
-            return { .kind = EventKind::click_into, .box = text_boxes()[index] };
+            return action::Focus { text_boxes()[index] };
         }
         case 't':
-            return { .kind = EventKind::tab };
+            return action::Tab {};
         case 'T':
-            return { .kind = EventKind::backtab };
+            return action::Backtab {};
         case 's':
-            return { .kind = EventKind::scroll, .scroll_value = static_cast<std::int8_t>(reader.byte()) };
+            return action::Scroll { static_cast<std::int8_t>(reader.byte()) };
         case 'S':
-            return { .kind = EventKind::scroll, .scroll_value = static_cast<long long>(reader.little_endian(8)) };
+            return action::Scroll { static_cast<long long>(reader.little_endian(8)) };
+        case '^':
+            return action::Up {};
+        case 'v':
+            return action::Down {};
+        // Esc and Exit have only their own byte, not among the others below: every action after them is wasted.
+        case 'E':
+            return action::Escape {};
         case 'x':
-            // Only its own byte, not among the others below: every action after it is wasted.
-            return { .kind = EventKind::exit };
+            return action::Exit {};
         default:
             break;
         }
         if (op >= '0' && op <= '9')
-            return key(op);
-        // Every other byte is an event too, so that no mutation is wasted.
-        constexpr std::array<std::uint8_t, 13> ops { '.', '<', 'k', 'u', 'a', 'p', 'r', 'f', 't', 'T', 's', 'S', '0' };
+            return action::Key { op };
+        // Every other byte is an action too, so that no mutation is wasted.
+        constexpr std::array<std::uint8_t, 16> ops { '.', '<', 'k', 'u', 'a', 'p', 'P', 'r', 'f', 't', 'T', 's', 'S',
+            '^', 'v', '0' };
         const std::uint8_t mapped = ops[op % ops.size()];
-        return mapped == '0' ? key('0' + reader.byte() % 10) : decode_one(mapped, reader);
+        return mapped == '0' ? action::Key { '0' + reader.byte() % 10 } : decode_one(mapped, reader);
     }
 
     std::string escaped_line_breaks(std::string_view text)
@@ -172,69 +187,41 @@ namespace {
 
 }
 
-std::vector<Event> decode_events(std::span<const std::uint8_t> bytes)
+std::vector<UserAction> decode_actions(std::span<const std::uint8_t> bytes)
 {
     ByteReader reader(bytes);
-    std::vector<Event> events;
+    std::vector<UserAction> actions;
     while (!reader.empty())
-        events.push_back(decode_one(reader.byte(), reader));
-    return events;
+        actions.push_back(decode_one(reader.byte(), reader));
+    return actions;
 }
 
-void apply(WindowModel& model, const Event& event)
+bool edits_text(const UserAction& action)
 {
-    switch (event.kind) {
-    case EventKind::key:
-        press_key(model, event.key_code);
-        break;
-    case EventKind::paste:
-        paste(model, event.text);
-        break;
-    case EventKind::click_into:
-        click_into(model, event.box);
-        break;
-    case EventKind::tab:
-        press_tab(model, TabDirection::forward);
-        break;
-    case EventKind::backtab:
-        press_tab(model, TabDirection::backward);
-        break;
-    case EventKind::scroll:
-        drag_scroll_bar(model, event.scroll_value);
-        break;
-    case EventKind::exit:
-        model.click(ControlId::Command2);
-        break;
-    }
+    return std::visit(Overloaded {
+                          [](const action::Key&) { return true; },
+                          [](const action::Type&) { return true; },
+                          [](const action::Paste&) { return true; },
+                          [](const action::Focus&) { return false; },
+                          [](const action::Tab&) { return false; },
+                          [](const action::Backtab&) { return false; },
+                          [](const action::Scroll&) { return false; },
+                          [](const action::Up&) { return false; },
+                          [](const action::Down&) { return false; },
+                          [](const action::Escape&) { return false; },
+                          [](const action::Exit&) { return false; },
+                          [](const action::Dump&) { return false; },
+                      },
+        action);
 }
 
-bool edits_text(const Event& event)
+std::string script_line(const UserAction& action)
 {
-    return event.kind == EventKind::key || event.kind == EventKind::paste;
-}
-
-std::string drive_line(const Event& event)
-{
-    switch (event.kind) {
-    case EventKind::key:
-        return "key #" + std::to_string(event.key_code);
-    case EventKind::paste:
-        // The driver reads a line up to its line feed and drops one carriage return at its end.
-        if (event.text.find('\n') != std::string::npos || (!event.text.empty() && event.text.back() == '\r'))
-            return "# paste with a line break, no driver line: " + escaped_line_breaks(event.text);
-        return "paste " + event.text;
-    case EventKind::click_into:
-        return "focus " + std::string(display_name(event.box));
-    case EventKind::tab:
-        return "tab";
-    case EventKind::backtab:
-        return "backtab";
-    case EventKind::scroll:
-        return "scroll " + std::to_string(event.scroll_value);
-    case EventKind::exit:
-        return "exit";
-    }
-    return {};
+    if (auto line = drive_line(action))
+        return std::move(*line);
+    if (const auto* pasted = std::get_if<action::Paste>(&action))
+        return "# paste with a line break, no driver line: " + escaped_line_breaks(pasted->text);
+    return "# an action that no driver line can say";
 }
 
 } // namespace kestrin::fuzz

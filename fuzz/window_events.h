@@ -1,8 +1,8 @@
-// Turns fuzzer bytes into the user's actions on the window, as kestrin-drive's events name them, and
-// applies them through text_editing.h. Checks nothing; window_invariants.h judges the window after each.
+// Turns fuzzer bytes into the user's actions on the window (window/user_action.h, which applies them and writes
+// their kestrin-drive lines). Checks nothing; window_invariants.h judges the window after each action.
 #pragma once
 
-#include "window/window_model.h"
+#include "window/user_action.h"
 
 #include <cstdint>
 #include <span>
@@ -11,36 +11,18 @@
 
 namespace kestrin::fuzz {
 
-enum class EventKind {
-    key,
-    paste,
-    click_into,
-    tab,
-    backtab,
-    scroll,
-    exit, // a click on Command2: the program ends, and later actions must change nothing
-};
+// Reads the bytes front to back, one action at a time, until they run out. Small inputs give the common
+// actions (digits, ".", backspace, focus, Tab, Up and Down) so that mutations reach deep windows quickly;
+// rarer bytes give any code point, any scroll value and pastes of any bytes, long runs included. A paste of
+// the address characters that follow a "P" lets the dictionary's fragments join into whole addresses. Makes
+// every kind of action but typed text, which is keys in turn, and a dump, which changes nothing.
+[[nodiscard]] std::vector<UserAction> decode_actions(std::span<const std::uint8_t> bytes);
 
-struct Event {
-    EventKind kind { EventKind::key };
-    std::int32_t key_code { 0 };
-    std::string text; // pasted bytes, not necessarily UTF-8
-    ControlId box { ControlId::sub_address_0 };
-    long long scroll_value { 0 };
-};
+// True for an action whose text goes into the focused box.
+[[nodiscard]] bool edits_text(const UserAction& action);
 
-// Reads the bytes front to back, one event at a time, until they run out. Small inputs give the common
-// events (digits, ".", backspace, focus and tab) so that mutations reach deep windows quickly; rarer
-// bytes give any code point, any scroll value and pastes of any bytes, long runs included.
-[[nodiscard]] std::vector<Event> decode_events(std::span<const std::uint8_t> bytes);
-
-void apply(WindowModel& model, const Event& event);
-
-// True for a key or a paste: an action whose text goes into the focused box.
-[[nodiscard]] bool edits_text(const Event& event);
-
-// The event as one kestrin-drive line, so that a finding can be replayed without the fuzzer. A paste
-// holding a line break has no such line; it is written as a comment that says so.
-[[nodiscard]] std::string drive_line(const Event& event);
+// The action's kestrin-drive line, so that a finding can be replayed without the fuzzer; a paste that no line
+// can hold (one with a line break) is a comment that shows it.
+[[nodiscard]] std::string script_line(const UserAction& action);
 
 } // namespace kestrin::fuzz

@@ -1,4 +1,4 @@
-// Prints a fuzzer input (a saved crash, or a corpus file) as the kestrin-drive script of the same events,
+// Prints a fuzzer input (a saved crash, or a corpus file) as the kestrin-drive script of the same actions,
 // so that a finding can be replayed and shortened by hand without the fuzzer.
 #include "fuzz/window_events.h"
 
@@ -20,8 +20,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::vector<std::uint8_t> bytes { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
-    for (const kestrin::fuzz::Event& event : kestrin::fuzz::decode_events(bytes))
-        std::cout << kestrin::fuzz::drive_line(event) << '\n';
+    for (const kestrin::UserAction& action : kestrin::fuzz::decode_actions(bytes))
+        std::cout << kestrin::fuzz::script_line(action) << '\n';
     std::cout << "dump\n";
     return 0;
 }

@@ -1,8 +1,8 @@
 // Judges the window after each user action by properties that hold whatever was typed, pasted or clicked:
 // valid UTF-8 everywhere, eight characters in every octet box the logic wrote, the cap at 255, a second
 // recalculation that changes nothing, subnet, broadcast and host range equal to plain 32-bit integer
-// arithmetic whenever the address is an ordinary one, and no change at all once the program has ended. Does not drive
-// the window; window_events.h does.
+// arithmetic whenever the address is an ordinary one, and no change at all once the program has ended (by Exit
+// or Esc). Does not drive the window; the harness applies the actions that window_events.h decodes.
 //
 // The user may type into any text box, the output boxes included, and nothing recalculates after such an
 // edit. The watch therefore remembers who wrote each cell last, and checks a property of the logic's

@@ -15,12 +15,12 @@ using namespace kestrin;
 
 // `failed` is nothing when the window is wrong right after start-up.
 [[noreturn]] void report(
-    const std::string& violation, const std::vector<fuzz::Event>& events, std::optional<std::size_t> failed)
+    const std::string& violation, const std::vector<UserAction>& actions, std::optional<std::size_t> failed)
 {
     std::fprintf(stderr, "window property broken: %s\n", violation.c_str());
     if (failed) {
-        std::fprintf(stderr, "after event %zu of %zu: %.200s\n", *failed + 1, events.size(),
-            fuzz::drive_line(events[*failed]).c_str());
+        std::fprintf(stderr, "after action %zu of %zu: %.200s\n", *failed + 1, actions.size(),
+            fuzz::script_line(actions[*failed]).c_str());
     } else {
         std::fprintf(stderr, "right after start-up\n");
     }
@@ -32,7 +32,7 @@ using namespace kestrin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::vector<fuzz::Event> events = fuzz::decode_events({ data, size });
+    const std::vector<UserAction> actions = fuzz::decode_actions({ data, size });
 
     WindowModel model;
     fuzz::WindowWatch watch;
@@ -41,16 +41,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.start();
     watch.end_action(model);
     if (auto violation = watch.first_violation(model))
-        report(*violation, events, std::nullopt);
+        report(*violation, actions, std::nullopt);
 
-    for (std::size_t i = 0; i < events.size(); ++i) {
+    for (std::size_t i = 0; i < actions.size(); ++i) {
         const auto focus = model.focus();
-        const bool edits_focused_box = fuzz::edits_text(events[i]) && focus && kind_of(*focus) == ControlKind::text_box;
+        const bool edits_focused_box
+            = fuzz::edits_text(actions[i]) && focus && kind_of(*focus) == ControlKind::text_box;
         watch.begin_action(model, edits_focused_box ? focus : std::nullopt);
-        fuzz::apply(model, events[i]);
+        perform(model, actions[i]);
         watch.end_action(model);
         if (auto violation = watch.first_violation(model))
-            report(*violation, events, i);
+            report(*violation, actions, i);
     }
     return 0;
 }

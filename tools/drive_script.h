@@ -1,5 +1,6 @@
-// Reads the driver's script, one event a line, and applies each to a model started as the program starts
-// it. Knows nothing of processes or files: the caller hands it lines and an output stream.
+// Runs the driver's script, one event a line, on a model started as the program starts it: user_action.h reads
+// each line and applies its action; a dump is printed here. Knows nothing of processes or files: the caller
+// hands it lines and an output stream.
 #pragma once
 
 #include "window/window_model.h"

@@ -5,7 +5,7 @@
 #include "address/ip_routines.h"
 #include "address/number_text.h"
 #include "address/utf8.h"
-#include "window/key_codes.h"
+#include "window/character_codes.h"
 #include "window/result_texts.h"
 
 namespace kestrin {

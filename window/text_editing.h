@@ -3,7 +3,7 @@
 // exactly as they do under the real window. Positions count characters.
 #pragma once
 
-#include "window/key_codes.h"
+#include "window/character_codes.h"
 #include "window/window_model.h"
 
 #include <cstdint>

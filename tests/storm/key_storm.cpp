@@ -24,8 +24,9 @@
 #include "address/utf8.h"
 #include "tests/support/hostile_pastes.h"
 #include "tools/drive_script.h"
+#include "window/character_codes.h"
 #include "window/layout.h"
-#include "window/text_editing.h"
+#include "window/user_action.h"
 
 #include <nlohmann/json.hpp>
 
@@ -172,7 +173,7 @@ public:
         } else if (roll < 96) {
             const bool backward = roll >= 93;
             input_.type(XK_Tab, backward ? Modifiers::shift : Modifiers::none);
-            record(backward ? "backtab" : "tab");
+            record(backward ? UserAction { action::Backtab {} } : UserAction { action::Tab {} });
             ++counts_.tabs;
         } else {
             move_scroll_bar();
@@ -194,19 +195,21 @@ public:
 
 private:
     // Every recorded line also goes to a driver in this process, whose state picks the next inputs.
-    void record(const std::string& line)
+    void record(const UserAction& action)
     {
-        script_ << line << '\n';
+        const auto line = drive_line(action);
+        if (!line)
+            throw std::logic_error("the storm sent an input that no driver line can say");
+        script_ << *line << '\n';
         std::string error;
-        if (shadow_.apply(line, error) != LineResult::applied)
-            throw std::logic_error("the storm recorded a line that the driver does not take: " + line);
+        if (shadow_.apply(*line, error) != LineResult::applied)
+            throw std::logic_error("the storm recorded a line that the driver does not take: " + *line);
     }
 
     void type_character(char32_t character)
     {
         input_.type(keysym_of(character));
-        const auto code = static_cast<std::int32_t>(character);
-        record(is_control_code(code) ? "key #" + std::to_string(code) : "key " + utf8::encode(character));
+        record(action::Key { static_cast<std::int32_t>(character) });
     }
 
     void send_key()
@@ -227,24 +230,24 @@ private:
             type_character(random_.pick(extra_characters));
         } else if (roll < 80) {
             input_.type(XK_BackSpace);
-            record("key #8");
+            record(action::Key { backspace_code });
         } else if (roll < 84) {
             input_.type(random_.percent(50) ? XK_Return : XK_KP_Enter);
-            record("key #13");
+            record(action::Key { '\r' });
         } else if (roll < 86) {
             const auto focus = shadow_.model().focus();
             if (focus && sub_address_index(*focus)) {
                 const bool up = random_.percent(50);
                 input_.type(up ? XK_Up : XK_Down);
-                record(up ? "up" : "down");
+                record(up ? UserAction { action::Up {} } : UserAction { action::Down {} });
             } else {
                 input_.type(XK_bracketleft, Modifiers::control);
-                record("key #27");
+                record(action::Key { 0x1B });
             }
         } else {
             const char letter = random_.pick(control_letters);
             input_.type(static_cast<std::uint32_t>(letter), Modifiers::control);
-            record("key #" + std::to_string(letter - 'a' + 1));
+            record(action::Key { letter - 'a' + 1 });
         }
     }
 
@@ -320,7 +323,7 @@ private:
         input_.type(XK_v, Modifiers::control);
         if (!clipboard_.serve_until_taken(paste_timeout))
             throw std::runtime_error("kestrin did not ask for the clipboard after Ctrl+V");
-        record("paste " + text);
+        record(action::Paste { text });
     }
 
     ControlId pick_box()
@@ -372,7 +375,7 @@ private:
         ++counts_.clicks;
         const auto focus_before = shadow_.model().focus();
         press_at(point_in(box));
-        record("focus " + std::string(display_name(box)));
+        record(action::Focus { box });
         const bool focus_handler_selected = sub_address_index(box).has_value() && focus_before != box;
         if (!focus_handler_selected)
             input_.type(XK_End, box == ControlId::txt_hosts ? Modifiers::control : Modifiers::none);
@@ -395,7 +398,7 @@ private:
             moves.emplace_back(on_screen(bar, bar.width * 7 / 10, middle), value + 1);
         const auto& [point, target] = moves[random_.below(moves.size())];
         press_at(point);
-        record("scroll " + std::to_string(std::clamp<int>(target, mask_bits_minimum, mask_bits_maximum)));
+        record(action::Scroll { std::clamp<int>(target, mask_bits_minimum, mask_bits_maximum) });
         click_into(pick_box());
     }
 
@@ -524,7 +527,7 @@ public:
         }
         storm.sync();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        script << "dump\n";
+        script << *drive_line(action::Dump {}) << '\n';
         script.close();
 
         const storm::CapturedRun drive
@@ -589,7 +592,7 @@ private:
     {
         const PixelRect button = rect_in_window(ControlId::Command2);
         input_.click({ origin.x + button.left + button.width / 2, origin.y + button.top + button.height / 2 });
-        std::ofstream(options_.script_path, std::ios::binary | std::ios::app) << "exit\n";
+        std::ofstream(options_.script_path, std::ios::binary | std::ios::app) << *drive_line(action::Exit {}) << '\n';
         const auto ended = storm::wait_for_end(*kestrin_, std::chrono::seconds(20));
         if (!ended)
             throw std::runtime_error("kestrin did not end on its Exit button");

@@ -1,5 +1,5 @@
 // The character codes a key press carries that the window treats apart from ordinary characters. Which
-// toolkit key gives which code is the binding's business (app/key_codes.h).
+// toolkit key gives which code is the binding's business (app/key_event_codes.h).
 #pragma once
 
 #include <cstdint>

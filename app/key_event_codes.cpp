@@ -1,6 +1,6 @@
-#include "app/key_codes.h"
+#include "app/key_event_codes.h"
 
-#include "window/key_codes.h"
+#include "window/character_codes.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

@@ -32,7 +32,8 @@ int open_window(int& argc, char** argv, const std::optional<std::string>& start_
         return 1;
     }
     const std::filesystem::path& path = *found;
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Lazy binding, as the dynamic loader binds a program it starts: the window resolves only what it calls.
+    void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     void* entry = module != nullptr ? dlsym(module, window_main_symbol) : nullptr;
     if (entry == nullptr) {
         const char* reason = dlerror();

@@ -251,7 +251,6 @@ QString WindowBinding::compact_text(ControlId label) const
     return to_qstring(compact_address(model_.text(label)));
 }
 
-// Qt's press and release have moved the caret; a selection that the box's focus handler chose wins.
 // The model takes the text first and the box shows what it makes of it, so that a megabyte capped to 255
 // is never laid out. The caret then follows the model: after the paste, or at the end of a capped text.
 void WindowBinding::large_paste(ControlId box, const QString& text, std::size_t caret)
@@ -264,6 +263,7 @@ void WindowBinding::large_paste(ControlId box, const QString& text, std::size_t 
     selection_set(box);
 }
 
+// Qt's press and release have moved the caret; a selection that the box's focus handler chose wins.
 void WindowBinding::focus_click_ended(ControlId box)
 {
     if (std::exchange(focus_handler_selected_, false))

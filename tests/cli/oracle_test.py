@@ -164,7 +164,7 @@ def check_refusal(findings, part, args, quoted):
                      f'expected status 2, no stdout and one line quoting "{quoted}"')
 
 
-# ---- the oracle ----------------------------------------------------------------------------------------
+# The oracle: what ipaddress says each mode must print.
 
 
 def class_number(address):
@@ -301,7 +301,7 @@ def free_blocks(network, blocks):
         ipaddress.summarize_address_range(first, last) for first, last in gaps)))
 
 
-# ---- text mode: the same answers as the JSON rows ----------------------------------------------------
+# Text mode gives the same answers as the JSON rows.
 
 
 def text_difference(mode, text, rows):
@@ -342,7 +342,7 @@ def check_text(findings, mode, args, rows):
         findings.add(f"{mode} text", " ".join(flags), difference)
 
 
-# ---- generators ---------------------------------------------------------------------------------------
+# Inputs, generated from the seed.
 
 
 def write(rng, address, n):
@@ -447,7 +447,7 @@ def host_counts(rng, network):
     return counts
 
 
-# ---- the parts ----------------------------------------------------------------------------------------
+# The parts of the test, one a mode.
 
 
 def check_print(findings, rng):

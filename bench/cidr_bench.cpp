@@ -69,34 +69,34 @@ void BM_address_type(benchmark::State& state)
         benchmark::DoNotOptimize(cidr::address_type_of(blocks[i++ & 1023].address));
 }
 
-// One address of `--print --json -`: the results from integers and their JSON line.
-void BM_print_json_line(benchmark::State& state)
+// One address of `--print -`: the results from integers and their text, for random addresses and lengths.
+template<typename Append> void print_address(benchmark::State& state, Append&& append)
 {
     const std::vector<cidr::Block> blocks = random_blocks(1024, 1);
     std::string out;
-    append_results_json(out, results_for({ 0xC0A8014D, 26 }));
-    check(out.starts_with("{\"address\":\"192.168.1.77\",\"mask_length\":26,") && out.ends_with("]}\n"),
-        "append_results_json");
     std::size_t i = 0;
     for (auto _ : state) {
         out.clear();
-        append_results_json(out, results_for(blocks[i++ & 1023]));
+        append(out, results_for(blocks[i++ & 1023]));
         benchmark::DoNotOptimize(out.data());
     }
 }
 
+void BM_print_json_line(benchmark::State& state)
+{
+    std::string out;
+    append_results_json(out, results_for({ 0xC0A8014D, 26 }));
+    check(out.starts_with("{\"address\":\"192.168.1.77\",\"mask_length\":26,") && out.ends_with("]}\n"),
+        "append_results_json");
+    print_address(state, append_results_json);
+}
+
 void BM_print_text_block(benchmark::State& state)
 {
-    const std::vector<cidr::Block> blocks = random_blocks(1024, 1);
     std::string out;
     append_results_text(out, results_for({ 0xC0A8014D, 26 }));
     check(out.starts_with("主机 IP: 192.168.1.77/26\n"), "append_results_text");
-    std::size_t i = 0;
-    for (auto _ : state) {
-        out.clear();
-        append_results_text(out, results_for(blocks[i++ & 1023]));
-        benchmark::DoNotOptimize(out.data());
-    }
+    print_address(state, append_results_text);
 }
 
 // One row of `--split 26 --json 10.0.0.0/8`, as the command line writes it.

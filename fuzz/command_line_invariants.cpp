@@ -15,12 +15,8 @@ namespace {
     namespace reference = kestrin::reference;
     using Json = nlohmann::json;
 
-    // A first and a last address, as 64-bit numbers so that the end of the space has a successor.
-    struct Interval {
-        std::uint64_t first;
-        std::uint64_t last;
-        friend bool operator==(const Interval&, const Interval&) = default;
-    };
+    using reference::Interval;
+    using reference::merged;
 
     struct Cidr {
         std::uint32_t address;
@@ -72,19 +68,6 @@ namespace {
     {
         return { reference::subnet_of(cidr.address, cidr.length),
             cidr.length == 0 ? 0xFFFFFFFFu : reference::broadcast_of(cidr.address, cidr.length) };
-    }
-
-    std::vector<Interval> merged(std::vector<Interval> intervals)
-    {
-        std::sort(intervals.begin(), intervals.end(), [](Interval a, Interval b) { return a.first < b.first; });
-        std::vector<Interval> result;
-        for (const Interval& interval : intervals) {
-            if (!result.empty() && interval.first <= result.back().last + 1)
-                result.back().last = std::max(result.back().last, interval.last);
-            else
-                result.push_back(interval);
-        }
-        return result;
     }
 
     // Blocks in order, disjoint, aligned and without two siblings that would merge: the fewest that cover

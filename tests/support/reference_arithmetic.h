@@ -2,10 +2,12 @@
 // naive: it shares no code with address/ or window/, so a fault there cannot hide here.
 #pragma once
 
+#include <algorithm>
 #include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestrin::reference {
 
@@ -86,6 +88,28 @@ struct HostRange {
 [[nodiscard]] inline std::uint32_t octet_from_bits(std::string_view bits)
 {
     return static_cast<std::uint32_t>(std::bitset<8>(std::string(bits)).to_ulong());
+}
+
+// A first and a last address, 64 bits wide so that the end of the space has a successor.
+struct Interval {
+    std::uint64_t first;
+    std::uint64_t last;
+
+    friend bool operator==(const Interval&, const Interval&) = default;
+};
+
+// The union of intervals as disjoint ones in order, those that overlap or touch merged: the plain way.
+[[nodiscard]] inline std::vector<Interval> merged(std::vector<Interval> intervals)
+{
+    std::sort(intervals.begin(), intervals.end(), [](Interval a, Interval b) { return a.first < b.first; });
+    std::vector<Interval> result;
+    for (const Interval& interval : intervals) {
+        if (!result.empty() && interval.first <= result.back().last + 1)
+            result.back().last = std::max(result.back().last, interval.last);
+        else
+            result.push_back(interval);
+    }
+    return result;
 }
 
 } // namespace kestrin::reference

@@ -3,6 +3,8 @@
 // is checked for exactly that, and for covering what it must and nothing more.
 #include "cidr/range_blocks.h"
 
+#include "tests/support/reference_arithmetic.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,22 +16,8 @@ using namespace kestrin::cidr;
 
 namespace {
 
-using Interval = std::pair<std::uint64_t, std::uint64_t>; // first, last
-
-// Disjoint intervals that cover the blocks, merged where they overlap or touch; built the slow, plain way.
-std::vector<Interval> union_of(const std::vector<Interval>& intervals)
-{
-    std::vector<Interval> sorted = intervals;
-    std::sort(sorted.begin(), sorted.end());
-    std::vector<Interval> merged;
-    for (const Interval& interval : sorted) {
-        if (!merged.empty() && interval.first <= merged.back().second + 1)
-            merged.back().second = std::max(merged.back().second, interval.second);
-        else
-            merged.push_back(interval);
-    }
-    return merged;
-}
+using kestrin::reference::Interval;
+using kestrin::reference::merged;
 
 Interval interval_of(Block block)
 {
@@ -52,7 +40,7 @@ void expect_canonical_cover(const std::vector<Block>& blocks, const std::vector<
         }
         covered.push_back(interval_of(block));
     }
-    EXPECT_EQ(union_of(covered), expected);
+    EXPECT_EQ(merged(covered), expected);
 }
 
 }
@@ -103,6 +91,6 @@ TEST(Aggregate, CoversTheUnionWithTheFewestBlocks)
             intervals.push_back(interval_of(block));
         }
         SCOPED_TRACE(round);
-        expect_canonical_cover(aggregate(blocks), union_of(intervals));
+        expect_canonical_cover(aggregate(blocks), merged(intervals));
     }
 }

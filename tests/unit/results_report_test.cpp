@@ -20,6 +20,25 @@ using namespace kestrin;
 using namespace kestrin::testing;
 using kestrin::reference::dotted;
 
+namespace {
+
+// Calls check(model, address, length) for each address pasted with each mask length 1..32 into a started
+// window, the text pasted in SCOPED_TRACE.
+template<typename Check> void for_each_pasted(const std::vector<std::uint32_t>& addresses, Check&& check)
+{
+    for (const std::uint32_t address : addresses) {
+        for (int length = 1; length <= 32; ++length) {
+            const std::string cidr = dotted(address) + "/" + std::to_string(length);
+            SCOPED_TRACE(cidr);
+            StartedWindow model;
+            paste(model, cidr);
+            check(model, address, length);
+        }
+    }
+}
+
+}
+
 TEST(CompactAddress, DropsTheBlanksOfTheWindowsDottedText)
 {
     EXPECT_EQ(compact_address(" 192. 168. 1. 64"), "192.168.1.64");
@@ -106,40 +125,35 @@ TEST(ResultsJson, TakesTheAddressFromTheHostOctetCells)
 // window's own host-range rules (both ends of the pair; the address on both sides), as the reference has them.
 TEST(ResultsJson, AgreesWithPlainIntegerArithmetic)
 {
-    const std::uint32_t addresses[]
+    const std::vector<std::uint32_t> addresses
         = { 0x00000000, 0x0A010203, 0x7F000001, 0xAC100509, 0xC0A8014D, 0xDFFFFFFE, 0xE0000001, 0xFFFFFFFF };
-    for (const std::uint32_t address : addresses) {
-        for (int length = 1; length <= 32; ++length) {
-            const std::string cidr = dotted(address) + "/" + std::to_string(length);
-            SCOPED_TRACE(cidr);
-            StartedWindow model;
-            paste(model, cidr);
-            const auto json = nlohmann::json::parse(results_json(model));
+    for_each_pasted(addresses, [](const WindowModel& model, std::uint32_t address, int length) {
+        const std::string cidr = dotted(address) + "/" + std::to_string(length);
+        const auto json = nlohmann::json::parse(results_json(model));
 
-            const std::uint32_t mask = reference::mask_of(length);
-            const reference::HostRange hosts = reference::host_range(address, length);
-            const int subnet_bits = length - 8 * reference::class_number_of(reference::octet_of(address, 0));
+        const std::uint32_t mask = reference::mask_of(length);
+        const reference::HostRange hosts = reference::host_range(address, length);
+        const int subnet_bits = length - 8 * reference::class_number_of(reference::octet_of(address, 0));
 
-            EXPECT_EQ(json["address"], dotted(address));
-            EXPECT_EQ(json["mask_length"], length);
-            EXPECT_EQ(json["cidr"], cidr);
-            EXPECT_EQ(json["mask"], dotted(mask));
-            EXPECT_EQ(json["subnet"], dotted(reference::subnet_of(address, length)));
-            EXPECT_EQ(json["broadcast"], dotted(reference::broadcast_of(address, length)));
-            EXPECT_EQ(json["first_host"], dotted(hosts.first));
-            EXPECT_EQ(json["last_host"], dotted(hosts.last));
-            if (subnet_bits < 0) {
-                EXPECT_TRUE(json["subnet_bits"].is_null());
-                EXPECT_TRUE(json["max_hosts"].is_null());
-                EXPECT_EQ(json["mask_kind"], "Supernetting");
-            } else {
-                EXPECT_EQ(json["subnet_bits"], subnet_bits);
-                EXPECT_EQ(json["host_bits"], 32 - length);
-                EXPECT_EQ(json["max_subnets"], std::max((std::int64_t { 1 } << subnet_bits) - 2, std::int64_t { 0 }));
-                EXPECT_EQ(json["max_hosts"], std::max((std::int64_t { 1 } << (32 - length)) - 2, std::int64_t { 0 }));
-            }
+        EXPECT_EQ(json["address"], dotted(address));
+        EXPECT_EQ(json["mask_length"], length);
+        EXPECT_EQ(json["cidr"], cidr);
+        EXPECT_EQ(json["mask"], dotted(mask));
+        EXPECT_EQ(json["subnet"], dotted(reference::subnet_of(address, length)));
+        EXPECT_EQ(json["broadcast"], dotted(reference::broadcast_of(address, length)));
+        EXPECT_EQ(json["first_host"], dotted(hosts.first));
+        EXPECT_EQ(json["last_host"], dotted(hosts.last));
+        if (subnet_bits < 0) {
+            EXPECT_TRUE(json["subnet_bits"].is_null());
+            EXPECT_TRUE(json["max_hosts"].is_null());
+            EXPECT_EQ(json["mask_kind"], "Supernetting");
+        } else {
+            EXPECT_EQ(json["subnet_bits"], subnet_bits);
+            EXPECT_EQ(json["host_bits"], 32 - length);
+            EXPECT_EQ(json["max_subnets"], std::max((std::int64_t { 1 } << subnet_bits) - 2, std::int64_t { 0 }));
+            EXPECT_EQ(json["max_hosts"], std::max((std::int64_t { 1 } << (32 - length)) - 2, std::int64_t { 0 }));
         }
-    }
+    });
 }
 
 TEST(ResultsJson, IsOneObjectOnOneLineWithTheKeysInOrder)
@@ -188,17 +202,11 @@ TEST(ResultsFor, IsWhatTheWindowShowsForThePastedAddress)
     std::mt19937 random(20261213);
     for (int i = 0; i < 100; ++i)
         addresses.push_back(static_cast<std::uint32_t>(random()));
-    for (const std::uint32_t address : addresses) {
-        for (int length = 1; length <= 32; ++length) {
-            const std::string cidr = dotted(address) + "/" + std::to_string(length);
-            SCOPED_TRACE(cidr);
-            StartedWindow model;
-            paste(model, cidr);
-            const Results from_integers = results_for({ address, length });
-            ASSERT_EQ(results_of(model), from_integers);
-            std::string text;
-            append_results_text(text, from_integers);
-            EXPECT_EQ(results_text(model), text);
-        }
-    }
+    for_each_pasted(addresses, [](const WindowModel& model, std::uint32_t address, int length) {
+        const Results from_integers = results_for({ address, length });
+        ASSERT_EQ(results_of(model), from_integers);
+        std::string text;
+        append_results_text(text, from_integers);
+        EXPECT_EQ(results_text(model), text);
+    });
 }

@@ -36,6 +36,9 @@ public:
     [[nodiscard]] QWidget& window() { return window_; }
     [[nodiscard]] const QWidget& window() const { return window_; }
     [[nodiscard]] QWidget* widget(ControlId id) const { return widgets_[slot(id)]; }
+    // Shows the subnet list of what the window shows, creating it the first time, or raises it where it is
+    // open already: Ctrl+L and "子网列表…" in the output menus.
+    void open_subnet_list() override;
     // The subnet list, once it has been opened; nothing before.
     [[nodiscard]] SubnetListWindow* subnet_list() const { return subnet_list_; }
 
@@ -57,7 +60,6 @@ private:
 
     [[nodiscard]] QString all_results() const override;
     [[nodiscard]] QString compact_text(ControlId label) const override;
-    void open_subnet_list() override;
 
     void connect_user_input();
     void after_recalculation();

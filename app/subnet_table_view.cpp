@@ -138,18 +138,24 @@ void SubnetTableView::reset()
     updateGeometries();
 }
 
+// Each rectangle of the region apart: a change of the current row repaints the row it left and the row it
+// came to, never the rows between.
 void SubnetTableView::paintEvent(QPaintEvent* event)
 {
-    const int rows = row_count();
-    if (rows == 0 || row_height_ <= 0)
+    if (row_count() == 0 || row_height_ <= 0)
         return;
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     QPainter painter(viewport());
+    for (const QRect& area : event->region())
+        paint_area(painter, option, area);
+}
+
+void SubnetTableView::paint_area(QPainter& painter, const QStyleOptionViewItem& option, const QRect& area)
+{
     const QHeaderView& header = *horizontalHeader();
-    const QRect area = event->rect();
     const qint64 first_row = std::max<qint64>(row_at(area.top()), 0);
-    const qint64 last_row = std::min<qint64>(row_at(area.bottom()), rows - 1);
+    const qint64 last_row = std::min<qint64>(row_at(area.bottom()), row_count() - 1);
     int first_column = header.visualIndexAt(area.left());
     int last_column = header.visualIndexAt(area.right());
     if (first_column < 0)
@@ -179,7 +185,7 @@ void SubnetTableView::paintEvent(QPaintEvent* event)
         }
     }
 
-    if (!showGrid())
+    if (!showGrid() || first_row > last_row)
         return;
     // Grid lines along each cell's right and bottom edges, as QTableView draws them.
     const QColor grid_colour
@@ -187,8 +193,8 @@ void SubnetTableView::paintEvent(QPaintEvent* event)
     painter.setPen(QPen(grid_colour, 1, gridStyle()));
     const int top = clamped(row_top(first_row));
     const int bottom = clamped(row_top(last_row + 1)) - 1;
-    const int right = header.sectionViewportPosition(header.logicalIndex(header.count() - 1))
-        + header.sectionSize(header.logicalIndex(header.count() - 1)) - 1;
+    const int last_section = header.logicalIndex(header.count() - 1);
+    const int right = header.sectionViewportPosition(last_section) + header.sectionSize(last_section) - 1;
     for (qint64 row = first_row; row <= last_row; ++row) {
         const int y = clamped(row_top(row + 1)) - 1;
         painter.drawLine(0, y, right, y);

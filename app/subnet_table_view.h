@@ -8,6 +8,7 @@
 // column as wide as its title or its widest possible text. What the cells say is the model's affair.
 #pragma once
 
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include <functional>
@@ -58,6 +59,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void paint_area(QPainter& painter, const QStyleOptionViewItem& option, const QRect& area);
     void measure();
     [[nodiscard]] int row_count() const;
     // A row's top edge in the viewport; far rows lie far outside it.

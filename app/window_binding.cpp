@@ -190,6 +190,7 @@ void WindowBinding::open_subnet_list()
         subnet_list_ = new SubnetListWindow(subnet_list_of(model_), window_);
     else
         subnet_list_->show_list(subnet_list_of(model_));
+    subnet_list_->setWindowState(subnet_list_->windowState() & ~Qt::WindowMinimized);
     subnet_list_->show();
     subnet_list_->raise();
     subnet_list_->activateWindow();

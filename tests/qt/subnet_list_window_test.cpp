@@ -385,6 +385,10 @@ void SubnetListWindowTest::opening_again_raises_the_one_list()
     first->close();
     QCOMPARE(open_list(window), first);
     QVERIFY(first->isVisible());
+    first->showMinimized();
+    QVERIFY(first->isMinimized());
+    QCOMPARE(open_list(window), first);
+    QVERIFY(!first->isMinimized());
     QCOMPARE(list_windows(), 1);
 }
 

@@ -22,7 +22,7 @@ std::optional<QString> compact_copy_caption(ControlId label)
     }
 }
 
-void add_results_actions(QMenu& menu, ControlId control, const ResultsSource& source)
+void add_results_actions(QMenu& menu, ControlId control, ResultsSource& source)
 {
     if (const auto caption = compact_copy_caption(control)) {
         QAction* compact = menu.addAction(*caption, &menu,
@@ -34,11 +34,19 @@ void add_results_actions(QMenu& menu, ControlId control, const ResultsSource& so
         = menu.addAction(QStringLiteral("复制全部结果\t") + copy_all_results_key().toString(QKeySequence::NativeText),
             &menu, [&source] { copy_all_results(source); });
     all->setObjectName(QStringLiteral("copy-all-results"));
+    QAction* list = menu.addAction(QStringLiteral("子网列表…\t") + subnet_list_key().toString(QKeySequence::NativeText),
+        &menu, [&source] { source.open_subnet_list(); });
+    list->setObjectName(QStringLiteral("subnet-list"));
 }
 
 QKeySequence copy_all_results_key()
 {
     return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
+}
+
+QKeySequence subnet_list_key()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_L);
 }
 
 void copy_all_results(const ResultsSource& source)

@@ -1,6 +1,7 @@
-// Copying results out of the window: "复制全部结果" (every result, as the results report writes them) and the
-// compact copy of a label that holds one address or mask, as context-menu actions and as the clipboard
-// write behind Ctrl+Shift+C. Knows no model: the texts come from a ResultsSource, which the binding is.
+// The actions that the output labels' context menus share: copying results out of the window, "复制全部结果"
+// (every result, as the results report writes them) and the compact copy of a label that holds one address
+// or mask, and opening the subnet list, "子网列表…"; also the clipboard write behind Ctrl+Shift+C. Knows no
+// model: a ResultsSource, which the binding is, gives the texts and opens the list.
 #pragma once
 
 #include "window/layout.h"
@@ -21,17 +22,22 @@ public:
     [[nodiscard]] virtual QString all_results() const = 0;
     // What `label` shows, written without its blanks.
     [[nodiscard]] virtual QString compact_text(ControlId label) const = 0;
+    // Shows the subnet list of what the window shows, or raises it where it is open already.
+    virtual void open_subnet_list() = 0;
 };
 
 // The caption of the compact copy for a label that holds one address or one mask; nothing for any other.
 [[nodiscard]] std::optional<QString> compact_copy_caption(ControlId label);
 
-// Adds the results' actions to the context menu of `control`: the compact copy where it has one, then the
-// copy of all results.
-void add_results_actions(QMenu& menu, ControlId control, const ResultsSource& source);
+// Adds the results' actions to the context menu of `control`: the compact copy where it has one, the copy of
+// all results, then the subnet list.
+void add_results_actions(QMenu& menu, ControlId control, ResultsSource& source);
 
 // Ctrl+Shift+C, the window's key for copying all results.
 [[nodiscard]] QKeySequence copy_all_results_key();
+
+// Ctrl+L, the window's key for the subnet list.
+[[nodiscard]] QKeySequence subnet_list_key();
 
 void copy_all_results(const ResultsSource& source);
 

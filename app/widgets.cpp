@@ -28,7 +28,7 @@ void LineWidget::paintEvent(QPaintEvent*)
     painter.drawLine(from_, to_);
 }
 
-OutputLabel::OutputLabel(ControlId id, const ResultsSource& results, QWidget* parent)
+OutputLabel::OutputLabel(ControlId id, ResultsSource& results, QWidget* parent)
     : QLabel(parent)
     , id_(id)
     , results_(results)

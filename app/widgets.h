@@ -32,7 +32,7 @@ private:
 // also copies every result, and an address compactly.
 class OutputLabel final : public QLabel {
 public:
-    OutputLabel(ControlId id, const ResultsSource& results, QWidget* parent);
+    OutputLabel(ControlId id, ResultsSource& results, QWidget* parent);
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -43,7 +43,7 @@ private:
     void become_selectable();
 
     ControlId id_;
-    const ResultsSource& results_;
+    ResultsSource& results_;
 };
 
 // Qt's scroll bar takes Left for a step up and Right for a step down; here each arrow key moves the value

@@ -3,9 +3,11 @@
 #include "address/utf8.h"
 #include "app/display_session.h"
 #include "app/qt_text.h"
+#include "app/subnet_list_window.h"
 #include "app/taskbar_hint.h"
 #include "app/window_builder.h"
 #include "window/results_report.h"
+#include "window/subnet_list.h"
 #include "window/text_editing.h"
 #include "window/whole_address.h"
 
@@ -53,6 +55,7 @@ WindowBinding::WindowBinding(WindowModel& model)
         selection_set(*focus);
     }
     connect_user_input();
+    show_address_type();
     model_.set_observer(this);
 }
 
@@ -78,6 +81,7 @@ void WindowBinding::connect_user_input()
     // Esc clicks the Exit button from any control; a shortcut sees it before the focused box does.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), &window_), &QShortcut::activated, this,
         [this] { press_escape(model_); });
+    connect(new QShortcut(subnet_list_key(), &window_), &QShortcut::activated, this, [this] { open_subnet_list(); });
     for (int index = 0; index < 4; ++index)
         widgets_[slot(sub_address(index))]->installEventFilter(this);
     for (const ControlLayout& layout : control_layouts) {
@@ -96,6 +100,12 @@ void WindowBinding::connect_user_input()
 
 void WindowBinding::cell_written(ControlId id)
 {
+    // The first write of a recalculation posts one call for after it, on the next turn of the event loop:
+    // however often a keystroke recalculates, it computes no row of the subnet list itself.
+    if (!after_recalculation_posted_ && model_.recalculation_count() != recalculations_seen_) {
+        after_recalculation_posted_ = true;
+        QMetaObject::invokeMethod(this, &WindowBinding::after_recalculation, Qt::QueuedConnection);
+    }
     if (id == pasting_into_)
         return;
     QWidget* widget = widgets_[slot(id)];
@@ -148,16 +158,53 @@ void WindowBinding::focus_moved(ControlId id)
 
 void WindowBinding::program_ended()
 {
+    if (subnet_list_ != nullptr)
+        subnet_list_->close();
     window_.hide();
     QCoreApplication::exit(0);
+}
+
+void WindowBinding::after_recalculation()
+{
+    after_recalculation_posted_ = false;
+    recalculations_seen_ = model_.recalculation_count();
+    show_address_type();
+    if (subnet_list_ != nullptr && subnet_list_->isVisible())
+        subnet_list_->show_list(subnet_list_of(model_));
+}
+
+// The same classification as the results report's, of the address the window uses.
+void WindowBinding::show_address_type()
+{
+    QWidget* address_class = widgets_[slot(ControlId::sub_class)];
+    const QString type = to_qstring(address_type_line(window_address(model_)));
+    if (address_class->toolTip() == type)
+        return;
+    address_class->setToolTip(type);
+    address_class->setAccessibleDescription(type);
+}
+
+void WindowBinding::open_subnet_list()
+{
+    if (subnet_list_ == nullptr)
+        subnet_list_ = new SubnetListWindow(subnet_list_of(model_), window_);
+    else
+        subnet_list_->show_list(subnet_list_of(model_));
+    subnet_list_->setWindowState(subnet_list_->windowState() & ~Qt::WindowMinimized);
+    subnet_list_->show();
+    subnet_list_->raise();
+    subnet_list_->activateWindow();
 }
 
 bool WindowBinding::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &window_) {
-        // No handler is bound to closing: the program just ends.
-        if (event->type() == QEvent::Close)
+        // No handler is bound to closing: the program just ends, and the subnet list goes with it.
+        if (event->type() == QEvent::Close) {
+            if (subnet_list_ != nullptr)
+                subnet_list_->close();
             QCoreApplication::exit(0);
+        }
         return false;
     }
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusIn)

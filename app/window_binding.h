@@ -1,8 +1,9 @@
 // The one place where the window model meets Qt. Builds the window from the layout data, shows every
 // write of a cell on its widget at once, and turns the user's keys, clicks, pastes and focus changes into
-// the model's events, and answers the copy actions from the model's cells. Computes nothing and keeps no
-// copy of what the window shows: the model decides, the widgets show. A write of the model's is never
-// reported back to it as the user's edit.
+// the model's events, and answers the copy actions from the model's cells. After each recalculation, on the
+// next turn of the event loop, it gives the address class its address type and the subnet list its rows.
+// Computes nothing and keeps no copy of what the window shows: the model decides, the widgets show. A
+// write of the model's is never reported back to it as the user's edit.
 #pragma once
 
 #include "app/results_copy.h"
@@ -16,6 +17,8 @@
 #include <optional>
 
 namespace kestrin {
+
+class SubnetListWindow;
 
 class WindowBinding final : public QObject, public WindowObserver, private TextBoxListener, private ResultsSource {
 public:
@@ -33,6 +36,11 @@ public:
     [[nodiscard]] QWidget& window() { return window_; }
     [[nodiscard]] const QWidget& window() const { return window_; }
     [[nodiscard]] QWidget* widget(ControlId id) const { return widgets_[slot(id)]; }
+    // Shows the subnet list of what the window shows, creating it the first time, or raises it where it is
+    // open already: Ctrl+L and "子网列表…" in the output menus.
+    void open_subnet_list() override;
+    // The subnet list, once it has been opened; nothing before.
+    [[nodiscard]] SubnetListWindow* subnet_list() const { return subnet_list_; }
 
     void cell_written(ControlId id) override;
     void selection_set(ControlId id) override;
@@ -54,6 +62,8 @@ private:
     [[nodiscard]] QString compact_text(ControlId label) const override;
 
     void connect_user_input();
+    void after_recalculation();
+    void show_address_type();
 
     WindowModel& model_;
     QWidget window_;
@@ -64,6 +74,11 @@ private:
     // selection there, which the end of the click puts back over Qt's caret.
     std::optional<ControlId> clicked_box_;
     bool focus_handler_selected_ { false };
+    // The recalculations that after_recalculation() has seen, and whether a call to it is waiting.
+    std::uint64_t recalculations_seen_ { 0 };
+    bool after_recalculation_posted_ { false };
+    // Created when first opened, owned by the window.
+    SubnetListWindow* subnet_list_ { nullptr };
 };
 
 } // namespace kestrin

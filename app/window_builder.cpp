@@ -55,7 +55,7 @@ namespace {
         return font;
     }
 
-    QWidget* create_text_box(const ControlLayout& layout, TextBoxListener& listener, const ResultsSource& results,
+    QWidget* create_text_box(const ControlLayout& layout, TextBoxListener& listener, ResultsSource& results,
         QWidget* parent, std::array<TextBox*, control_count>& text_boxes)
     {
         if (layout.multi_line) {
@@ -82,7 +82,7 @@ namespace {
         return box;
     }
 
-    QWidget* create_label(const ControlLayout& layout, const ResultsSource& results, QWidget* parent)
+    QWidget* create_label(const ControlLayout& layout, ResultsSource& results, QWidget* parent)
     {
         const bool output = !layout.accessible_description.empty();
         QLabel* label = output ? new OutputLabel(layout.id, results, parent) : new QLabel(parent);
@@ -115,7 +115,7 @@ namespace {
         return line;
     }
 
-    QWidget* create_control(const ControlLayout& layout, TextBoxListener& listener, const ResultsSource& results,
+    QWidget* create_control(const ControlLayout& layout, TextBoxListener& listener, ResultsSource& results,
         QWidget* parent, std::array<TextBox*, control_count>& text_boxes)
     {
         switch (layout.kind) {
@@ -234,7 +234,7 @@ namespace {
 
 }
 
-WindowControls build_window(QWidget& window, TextBoxListener& listener, const ResultsSource& results)
+WindowControls build_window(QWidget& window, TextBoxListener& listener, ResultsSource& results)
 {
     configure_window(window);
     WindowControls controls;

@@ -21,6 +21,6 @@ struct WindowControls {
 
 // Builds the controls inside `window`, which owns them. The context menus of the output labels and of
 // txt_hosts copy results from `results`.
-[[nodiscard]] WindowControls build_window(QWidget& window, TextBoxListener& listener, const ResultsSource& results);
+[[nodiscard]] WindowControls build_window(QWidget& window, TextBoxListener& listener, ResultsSource& results);
 
 } // namespace kestrin

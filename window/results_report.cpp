@@ -85,19 +85,6 @@ namespace {
         return value;
     }
 
-    // The host octets as the recalculation reads them: without blanks at the ends, completed with zeros on
-    // the right to eight characters, so an empty cell is 0.
-    std::uint32_t address_in(const WindowModel& model)
-    {
-        std::uint32_t address = 0;
-        for (int i = 0; i < 4; ++i) {
-            std::string bits(trim_blanks(model.text(sub_host_bin(i))));
-            bits += "00000000";
-            address = (address << 8) | static_cast<std::uint32_t>(ip_routines::bin_to_dec(bits) & 0xFF);
-        }
-        return address;
-    }
-
     // 2^bits - 2, or 0 where that is negative, as the window counts subnets and hosts.
     std::int64_t largest_count(int bits)
     {
@@ -131,6 +118,14 @@ namespace {
         out.append(label).append(": ").append(value).append("\n");
     }
 
+    void append_address_type_line(std::string& out, std::uint32_t address)
+    {
+        const cidr::AddressType& type = cidr::address_type_of(address);
+        out.append(labels().type).append(": ").append(type.chinese_name);
+        if (!type.rfc.empty())
+            out.append(" (").append(type.rfc).append(")");
+    }
+
     void append_count_line(std::string& out, std::string_view label, const std::optional<std::int64_t>& count)
     {
         out.append(label).append(": ");
@@ -146,7 +141,7 @@ namespace {
 Results results_of(const WindowModel& model)
 {
     Results results;
-    results.block = { address_in(model), model.scroll_value() };
+    results.block = { window_address(model), model.scroll_value() };
     results.address = cidr::dotted(results.block.address);
     results.mask_length = count_in(model, ControlId::lbl_mask_bits);
     results.class_text = model.text(ControlId::sub_class);
@@ -164,6 +159,25 @@ Results results_of(const WindowModel& model)
         results.last_host = compact_address(range.substr(separator + range_separator.size()));
     results.mask_kind = model.text(ControlId::lbl_sub2);
     return results;
+}
+
+// The host octets completed with zeros on the right, so an empty cell is 0.
+std::uint32_t window_address(const WindowModel& model)
+{
+    std::uint32_t address = 0;
+    for (int i = 0; i < 4; ++i) {
+        std::string bits(trim_blanks(model.text(sub_host_bin(i))));
+        bits += "00000000";
+        address = (address << 8) | static_cast<std::uint32_t>(ip_routines::bin_to_dec(bits) & 0xFF);
+    }
+    return address;
+}
+
+std::string address_type_line(std::uint32_t address)
+{
+    std::string line;
+    append_address_type_line(line, address);
+    return line;
 }
 
 Results results_for(cidr::Block block)
@@ -196,7 +210,6 @@ void append_results_text(std::string& out, const Results& results)
 {
     const Labels& label = labels();
     const cidr::Block block = results.block;
-    const cidr::AddressType& type = cidr::address_type_of(block.address);
 
     out.append(label.address).append(": ");
     append_with_length(out, results.address, results.mask_length);
@@ -225,9 +238,8 @@ void append_results_text(std::string& out, const Results& results)
     cidr::append_hex(out, cidr::mask_of(block.length));
     out.append("\n").append(label.address_int).append(": ");
     cidr::append_decimal(out, block.address);
-    out.append("\n").append(label.type).append(": ").append(type.chinese_name);
-    if (!type.rfc.empty())
-        out.append(" (").append(type.rfc).append(")");
+    out += '\n';
+    append_address_type_line(out, block.address);
     out.append("\n").append(label.reverse_pointer).append(": ");
     cidr::append_reverse_pointer(out, block.address);
     out.append("\n").append(label.reverse_zones).append(": ");

@@ -39,6 +39,14 @@ struct Results {
 // What the window shows.
 [[nodiscard]] Results results_of(const WindowModel& model);
 
+// The address the window uses, results_of(model).block.address: the host-bit cells as the recalculation reads
+// them, without blanks at their ends and completed with zeros to eight digits.
+[[nodiscard]] std::uint32_t window_address(const WindowModel& model);
+
+// The text report's line for the address type, without its line break: "地址类型: 私有地址 (RFC 1918)",
+// "地址类型: 公网地址".
+[[nodiscard]] std::string address_type_line(std::uint32_t address);
+
 // What the window shows for this address typed in with this mask length (1..32), computed without one.
 [[nodiscard]] Results results_for(cidr::Block block);
 

@@ -766,6 +766,8 @@ void WindowBindingTest::every_control_has_its_accessible_texts()
     Window window;
     QVERIFY(activate(window));
     type(QStringLiteral("10"));
+    // The address type follows the address on the next turn of the event loop.
+    QCoreApplication::processEvents();
 
     for (const ControlLayout& layout : control_layouts) {
         const QByteArray name = to_qstring(display_name(layout.id)).toUtf8();
@@ -774,7 +776,10 @@ void WindowBindingTest::every_control_has_its_accessible_texts()
         switch (layout.kind) {
         case ControlKind::label:
             QVERIFY2(control->text(QAccessible::Name) == window.text(layout.id), name);
-            QVERIFY2(control->text(QAccessible::Description) == to_qstring(layout.accessible_description), name);
+            QVERIFY2(control->text(QAccessible::Description)
+                    == (layout.id == ControlId::sub_class ? QStringLiteral("地址类型: 私有地址 (RFC 1918)")
+                                                          : to_qstring(layout.accessible_description)),
+                name);
             break;
         case ControlKind::text_box:
             QVERIFY2(control->text(QAccessible::Name) == to_qstring(layout.accessible_name), name);

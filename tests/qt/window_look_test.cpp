@@ -3,10 +3,15 @@
 // colours must keep their contrast, every text must show whole, and the host range must break its lines
 // only between its two addresses while its text stays the model's.
 //
+// The subnet list window must do the same in every one of these environments: its texts keep their
+// contrast, selected or not, and every text shows whole, in the main window's font.
+//
 // Besides Qt's own variables the environment may set KESTRIN_LOOK_PALETTE=dark (the test sets a dark
 // palette on the application) or KESTRIN_LOOK_PALETTE=desktop-dark (the desktop must supply a dark one),
-// and KESTRIN_LOOK_SCREENSHOT=FILE to save a picture of the window with an address typed.
+// KESTRIN_LOOK_SCREENSHOT=FILE to save a picture of the window with an address typed, and
+// KESTRIN_LOOK_LIST_SCREENSHOT=FILE one of the subnet list.
 #include "app/contrast.h"
+#include "app/subnet_list_window.h"
 #include "app/text_boxes.h"
 #include "app/window_builder.h"
 #include "tests/qt/shown_window.h"
@@ -18,11 +23,15 @@
 #include <QFileInfo>
 #include <QGlyphRun>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLibraryInfo>
 #include <QRawFont>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtTest>
@@ -59,9 +68,8 @@ struct Rendered {
     double text_contrast { 1.0 };
 };
 
-Rendered measure(QWidget* widget)
+Rendered measure(const QImage& image)
 {
-    const QImage image = widget->grab().toImage();
     Rendered rendered { most_common_colour(image) };
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
@@ -69,6 +77,11 @@ Rendered measure(QWidget* widget)
                 = std::max(rendered.text_contrast, contrast_ratio(rendered.background, image.pixelColor(x, y)));
     }
     return rendered;
+}
+
+Rendered measure(QWidget* widget)
+{
+    return measure(widget->grab().toImage());
 }
 
 QList<ControlId> binary_boxes()
@@ -116,6 +129,63 @@ bool shows_whole_text(QLineEdit* box)
     return shown_range(box) == std::pair { 0, static_cast<int>(box->text().size()) };
 }
 
+// The subnet list, opened by Ctrl+L from the main window, and drawn.
+SubnetListWindow* open_list(Window& window, const QString& address, int length)
+{
+    type(window, address);
+    window.model.move_scroll_bar(static_cast<std::int16_t>(length));
+    if (!activate_mapped(window))
+        return nullptr;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
+    SubnetListWindow* list = window.binding.subnet_list();
+    if (list == nullptr || !QTest::qWaitForWindowExposed(list))
+        return nullptr;
+    return list;
+}
+
+// The rows of the table that show whole.
+QList<int> rows_in_sight(const QTableView& table)
+{
+    QList<int> rows;
+    for (int row = 0; row < table.model()->rowCount(); ++row) {
+        const QRect rect = table.visualRect(table.model()->index(row, 0));
+        if (rect.top() >= 0 && rect.bottom() < table.viewport()->height())
+            rows << row;
+    }
+    return rows;
+}
+
+// Each cell's text fits where the style puts an item's text in the cell, so none is cut short with "…".
+QString cells_not_whole(const QTableView& table)
+{
+    QStringList cut;
+    for (const int row : rows_in_sight(table)) {
+        for (int column = 0; column < table.model()->columnCount(); ++column) {
+            const QModelIndex index = table.model()->index(row, column);
+            QStyleOptionViewItem option;
+            option.initFrom(table.viewport());
+            option.font = table.font();
+            option.fontMetrics = QFontMetrics(table.font());
+            option.rect = table.visualRect(index);
+            option.text = index.data().toString();
+            option.features = QStyleOptionViewItem::HasDisplay;
+            option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+            const QRect text = table.style()->subElementRect(QStyle::SE_ItemViewItemText, &option, &table);
+            if (option.fontMetrics.horizontalAdvance(option.text) > text.width()
+                || option.fontMetrics.height() > text.height())
+                cut << QStringLiteral("row %1, column %2: \"%3\" needs %4 x %5, has %6 x %7")
+                           .arg(row)
+                           .arg(column)
+                           .arg(option.text)
+                           .arg(option.fontMetrics.horizontalAdvance(option.text))
+                           .arg(option.fontMetrics.height())
+                           .arg(text.width())
+                           .arg(text.height());
+        }
+    }
+    return cut.join(QStringLiteral("; "));
+}
+
 MultiLineBox* hosts_box(const Window& window)
 {
     return dynamic_cast<MultiLineBox*>(window.binding.widget(ControlId::txt_hosts));
@@ -150,6 +220,8 @@ private slots:
     void host_range_breaks_only_between_its_addresses_data();
     void host_range_breaks_only_between_its_addresses();
     void host_range_text_leaves_the_box_as_the_model_holds_it();
+    void subnet_list_texts_keep_their_contrast();
+    void subnet_list_shows_every_text_whole();
 };
 
 // The environment must be the one the test is registered for: a style or theme that is not installed
@@ -412,6 +484,102 @@ void WindowLookTest::host_range_text_leaves_the_box_as_the_model_holds_it()
     QCOMPARE(window.text(ControlId::txt_hosts), typed);
     QCOMPARE(box->contents(), typed);
     QCOMPARE(reader->text(0, reader->characterCount()), typed);
+}
+
+// Measured on what the table draws, row by row: a plain row, an alternate one, the selected one and the two
+// marked ones; and the heading and the column titles.
+void WindowLookTest::subnet_list_texts_keep_their_contrast()
+{
+    Window window;
+    SubnetListWindow* list = open_list(window, QStringLiteral("192.168.1.77"), 28);
+    QVERIFY(list != nullptr);
+    QTableView& table = list->table();
+    QCOMPARE(table.model()->rowCount(), 16);
+    QCOMPARE(table.currentIndex().row(), 4);
+    QCOMPARE(rows_in_sight(table).size(), 16);
+    if (const QString screenshot = qEnvironmentVariable("KESTRIN_LOOK_LIST_SCREENSHOT"); !screenshot.isEmpty())
+        QVERIFY(list->grab().save(screenshot));
+
+    // The selection keeps the desktop's own colours, which in several stock palettes (white on Fusion's or
+    // Adwaita's blue, 3.7 to 1) stand out less than 4.5 to 1: the selected text must stand out as far as
+    // that pair allows, less what anti-aliasing takes from thin strokes.
+    const QPalette::ColorGroup group = list->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    const double selection_pair = contrast_ratio(
+        table.palette().color(group, QPalette::Highlight), table.palette().color(group, QPalette::HighlightedText));
+    const double selection_required = 0.8 * std::min(4.5, selection_pair);
+    const QImage drawn = table.viewport()->grab().toImage();
+    const qreal ratio = drawn.devicePixelRatio();
+    QColor selected_background;
+    QColor plain_background;
+    for (const int row : { 0, 1, 2, 4, 15 }) {
+        for (int column = 0; column < table.model()->columnCount(); ++column) {
+            const QModelIndex index = table.model()->index(row, column);
+            if (index.data().toString().isEmpty())
+                continue;
+            const QRect cell = table.visualRect(index);
+            const Rendered rendered = measure(drawn.copy(QRect((cell.topLeft() * ratio), cell.size() * ratio)));
+            const double required = row == 4 ? selection_required : 4.5;
+            QVERIFY2(rendered.text_contrast >= required,
+                qPrintable(QStringLiteral("row %1, column %2 has its text at a contrast of %3, below %4")
+                               .arg(row)
+                               .arg(column)
+                               .arg(rendered.text_contrast, 0, 'f', 2)
+                               .arg(required, 0, 'f', 2)));
+            (row == 4 ? selected_background : plain_background) = rendered.background;
+        }
+    }
+    QVERIFY2(selected_background != plain_background, "the selected row is not drawn as selected");
+
+    const Rendered heading = measure(&list->heading());
+    QVERIFY2(heading.text_contrast >= 4.5,
+        qPrintable(
+            QStringLiteral("the heading has its text at a contrast of %1").arg(heading.text_contrast, 0, 'f', 2)));
+
+    // Some styles dim the column titles on purpose (Adwaita draws them at half strength, 2.9 to 1): the titles
+    // must stand out as far as those of a plain table in the same style, palette and font.
+    QTableView plain;
+    plain.setFont(table.font());
+    plain.setModel(table.model());
+    plain.resize(table.size());
+    const double stock = measure(plain.horizontalHeader()).text_contrast;
+    const double titles = measure(table.horizontalHeader()).text_contrast;
+    QVERIFY2(titles >= 0.9 * std::min(4.5, stock),
+        qPrintable(QStringLiteral("the column titles have a contrast of %1, a plain table's %2")
+                       .arg(titles, 0, 'f', 2)
+                       .arg(stock, 0, 'f', 2)));
+}
+
+// The main window's font; the heading on as many lines as it needs; the columns as wide as the widest texts
+// that can stand in them and their titles, all in sight when the list opens.
+void WindowLookTest::subnet_list_shows_every_text_whole()
+{
+    Window window;
+    SubnetListWindow* list = open_list(window, QStringLiteral("255.255.255.254"), 32);
+    QVERIFY(list != nullptr);
+    QTableView& table = list->table();
+    QCOMPARE(table.model()->rowCount(), 256);
+    QCOMPARE(list->font(), window.binding.window().font());
+    QCOMPARE(table.font(), window.binding.window().font());
+
+    QLabel& heading = list->heading();
+    QVERIFY(!heading.text().isEmpty());
+    QVERIFY2(heading.heightForWidth(heading.contentsRect().width()) <= heading.contentsRect().height(),
+        qPrintable(QStringLiteral("the heading needs %1 pixels, has %2")
+                       .arg(heading.heightForWidth(heading.contentsRect().width()))
+                       .arg(heading.contentsRect().height())));
+    QHeaderView& titles = *table.horizontalHeader();
+    for (int column = 0; column < titles.count(); ++column)
+        QVERIFY2(titles.sectionSize(column) >= titles.sectionSizeHint(column), qPrintable(QString::number(column)));
+    QCOMPARE(table.horizontalScrollBar()->maximum(), 0);
+
+    // The last rows, "255.255.255.254/32" and the mark for all ones among them, then the first ones.
+    QVERIFY(rows_in_sight(table).contains(255));
+    QString cut = cells_not_whole(table);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QTest::keyClick(&table, Qt::Key_Home);
+    QVERIFY(rows_in_sight(table).contains(0));
+    cut = cells_not_whole(table);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
 }
 
 QTEST_MAIN(WindowLookTest)

@@ -1,15 +1,20 @@
 // The window in a Wayland session (run by run_in_weston.sh inside a headless weston): on the platform the
 // program picks there, or on native Wayland where QT_QPA_PLATFORM says so. A maximise request must leave
-// the program running at its fixed size, and a screenshot of the session is kept in the build tree.
+// the program running at its fixed size, the subnet list opens beside it, and screenshots of the session
+// are kept in the build tree.
 #include "app/display_session.h"
+#include "app/subnet_list_window.h"
 #include "tests/qt/shown_window.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QImage>
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QWindow>
 #include <QtTest>
 
@@ -66,6 +71,7 @@ private slots:
     void runs_on_the_platform_the_session_calls_for();
     void screenshot_of_the_session();
     void survives_maximise_requests_at_its_fixed_size();
+    void subnet_list_opens_beside_the_window();
 };
 
 void WindowWaylandTest::runs_on_the_platform_the_session_calls_for()
@@ -114,6 +120,35 @@ void WindowWaylandTest::screenshot_of_the_session()
     const QString failure = save_screenshot({});
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     // Gone from the screen, closing animation and all, before the next test's screenshot.
+    window.binding.window().hide();
+    QTest::qWait(1000);
+}
+
+// Its own window, drawn by the compositor like the main one, in the main window's font and at its size.
+void WindowWaylandTest::subnet_list_opens_beside_the_window()
+{
+    // The window of the test before has gone, closing animation and all, before this one's screenshot.
+    QTest::qWait(1000);
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window.binding.window()));
+    window.model.move_scroll_bar(12);
+    window.binding.open_subnet_list();
+    SubnetListWindow* list = window.binding.subnet_list();
+    QVERIFY(list != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    QVERIFY(list->windowHandle() != nullptr);
+    QCOMPARE(list->windowHandle()->transientParent(), window.binding.window().windowHandle());
+    QCOMPARE(list->font(), window.binding.window().font());
+    QCOMPARE(list->table().model()->rowCount(), 16);
+    QCOMPARE(list->table().horizontalScrollBar()->maximum(), 0);
+    QVERIFY(list->width() >= list->table().horizontalHeader()->length());
+
+    if (!QStandardPaths::findExecutable(QStringLiteral("weston-screenshooter")).isEmpty()) {
+        QTest::qWait(500);
+        const QString failure = save_screenshot(QStringLiteral("-subnet-list"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+    list->close();
     window.binding.window().hide();
     QTest::qWait(1000);
 }

@@ -77,8 +77,9 @@ constexpr char32_t extra_characters[] = { U'\u00E9', U'\u00FC', U'\u00DF', U'\u0
     U'\uFF11', U'\uFF12', U'\uFF0E', U'\u3002', U'\u0663', U'\U0001F600', U'\u00A0', U'\u200B', U'\u0085' };
 
 constexpr std::string_view signs = "+-*/=,;:'\"!@#$%^&()[]{}<>?_|\\`~";
-// Ctrl with these letters yields a control code; Ctrl+A, C, V, X, Y and Z are editing shortcuts.
-constexpr std::string_view control_letters = "bdefghijklmnopqrstuw";
+// Ctrl with these letters yields a control code; Ctrl+A, C, V, X, Y and Z are editing shortcuts, and Ctrl+L
+// opens the subnet list, a window of its own that would take the keys after it.
+constexpr std::string_view control_letters = "bdefghijkmnopqrstuw";
 
 // Bytes that are no UTF-8: a lone continuation byte, 0xFF, a sequence cut short, a surrogate, a code point
 // above U+10FFFF and an overlong "/".

@@ -65,8 +65,11 @@ namespace {
             const std::string name(kestrin::display_name(layout.id));
             const bool named_right = layout.accessible_name.empty() || layout.kind == ControlKind::push_button
                 || string_of(child, "name") == layout.accessible_name;
-            const bool described_right
-                = layout.kind != ControlKind::label || string_of(child, "description") == layout.accessible_description;
+            // The address class describes itself by the address type, which follows the address.
+            const std::string description = string_of(child, "description");
+            const bool described_right = layout.kind != ControlKind::label
+                || (layout.id == ControlId::sub_class ? description.starts_with("地址类型: ")
+                                                      : description == layout.accessible_description);
             if (string_of(child, "role") != role_of(layout.kind) || !named_right || !described_right) {
                 error = "the accessible node for " + name
                     + " is not it: " + child.dump(-1, ' ', false, json::error_handler_t::replace).substr(0, 300);

@@ -1,0 +1,435 @@
+#include "app/subnet_table_view.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <limits>
+
+namespace kestrin {
+
+namespace {
+
+    int clamped(qint64 value)
+    {
+        return static_cast<int>(
+            std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    }
+
+}
+
+SubnetTableView::SubnetTableView(QWidget* parent)
+    : QTableView(parent)
+{
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(ExtendedSelection);
+    setEditTriggers(NoEditTriggers);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setAlternatingRowColors(true);
+    setVerticalScrollMode(ScrollPerPixel);
+    setHorizontalScrollMode(ScrollPerPixel);
+    verticalHeader()->hide();
+    // QTableView places its corner button beside the vertical header, which never shows here.
+    setCornerButtonEnabled(false);
+    if (auto* corner = findChild<QAbstractButton*>())
+        corner->hide();
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setStretchLastSection(true);
+    viewport()->setMouseTracking(true);
+}
+
+// QTableView::setModel would hand the model to the vertical header too, which then keeps every row.
+void SubnetTableView::setModel(QAbstractItemModel* model)
+{
+    horizontalHeader()->setModel(model);
+    QAbstractItemView::setModel(model);
+    measure();
+}
+
+void SubnetTableView::setSelectionModel(QItemSelectionModel* selection_model)
+{
+    horizontalHeader()->setSelectionModel(selection_model);
+    QAbstractItemView::setSelectionModel(selection_model);
+}
+
+int SubnetTableView::row_count() const
+{
+    return model() != nullptr ? model()->rowCount(rootIndex()) : 0;
+}
+
+qint64 SubnetTableView::row_at(int y) const
+{
+    const qint64 content_y = qint64 { y } + verticalOffset();
+    return content_y < 0 ? -1 : content_y / row_height_;
+}
+
+qint64 SubnetTableView::row_top(qint64 row) const
+{
+    return row * row_height_ - verticalOffset();
+}
+
+QRect SubnetTableView::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != model())
+        return {};
+    const int grid = showGrid() ? 1 : 0;
+    const QHeaderView& header = *horizontalHeader();
+    return QRect(header.sectionViewportPosition(index.column()), clamped(row_top(index.row())),
+        header.sectionSize(index.column()) - grid, row_height_ - grid);
+}
+
+QModelIndex SubnetTableView::indexAt(const QPoint& point) const
+{
+    const qint64 row = row_at(point.y());
+    const int column = horizontalHeader()->logicalIndexAt(point.x());
+    if (row < 0 || row >= row_count() || column < 0)
+        return {};
+    return model()->index(static_cast<int>(row), column, rootIndex());
+}
+
+void SubnetTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != model())
+        return;
+    const qint64 top = qint64 { index.row() } * row_height_;
+    const int height = viewport()->height();
+    QScrollBar& vertical = *verticalScrollBar();
+    switch (hint) {
+    case EnsureVisible:
+        if (top < vertical.value())
+            vertical.setValue(clamped(top));
+        else if (top + row_height_ > vertical.value() + height)
+            vertical.setValue(clamped(top + row_height_ - height));
+        break;
+    case PositionAtTop:
+        vertical.setValue(clamped(top));
+        break;
+    case PositionAtBottom:
+        vertical.setValue(clamped(top + row_height_ - height));
+        break;
+    case PositionAtCenter:
+        vertical.setValue(clamped(top - (height - row_height_) / 2));
+        break;
+    }
+
+    const QHeaderView& header = *horizontalHeader();
+    const int left = header.sectionPosition(index.column());
+    const int right = left + header.sectionSize(index.column());
+    QScrollBar& horizontal = *horizontalScrollBar();
+    if (left < horizontal.value())
+        horizontal.setValue(left);
+    else if (right > horizontal.value() + viewport()->width())
+        horizontal.setValue(std::min(left, right - viewport()->width()));
+    update(index);
+}
+
+void SubnetTableView::keyboardSearch(const QString&) { }
+
+void SubnetTableView::reset()
+{
+    QTableView::reset();
+    updateGeometries();
+}
+
+// Each rectangle of the region apart: a change of the current row repaints the row it left and the row it
+// came to, never the rows between.
+void SubnetTableView::paintEvent(QPaintEvent* event)
+{
+    if (row_count() == 0 || row_height_ <= 0)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QPainter painter(viewport());
+    for (const QRect& area : event->region())
+        paint_area(painter, option, area);
+}
+
+void SubnetTableView::paint_area(QPainter& painter, const QStyleOptionViewItem& option, const QRect& area)
+{
+    const QHeaderView& header = *horizontalHeader();
+    const qint64 first_row = std::max<qint64>(row_at(area.top()), 0);
+    const qint64 last_row = std::min<qint64>(row_at(area.bottom()), row_count() - 1);
+    int first_column = header.visualIndexAt(area.left());
+    int last_column = header.visualIndexAt(area.right());
+    if (first_column < 0)
+        first_column = 0;
+    if (last_column < 0)
+        last_column = header.count() - 1;
+    const QModelIndex current = currentIndex();
+    const bool focused = hasFocus() || viewport()->hasFocus();
+
+    for (qint64 row = first_row; row <= last_row; ++row) {
+        for (int visual = first_column; visual <= last_column; ++visual) {
+            const int column = header.logicalIndex(visual);
+            if (header.isSectionHidden(column))
+                continue;
+            const QModelIndex index = model()->index(static_cast<int>(row), column, rootIndex());
+            QStyleOptionViewItem cell = option;
+            cell.rect = visualRect(index);
+            cell.features.setFlag(QStyleOptionViewItem::Alternate, alternatingRowColors() && (row & 1) != 0);
+            if (selectionModel() != nullptr && selectionModel()->isSelected(index))
+                cell.state |= QStyle::State_Selected;
+            if (index == hovered_)
+                cell.state |= QStyle::State_MouseOver;
+            if (focused && index == current)
+                cell.state |= QStyle::State_HasFocus;
+            style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &cell, &painter, this);
+            itemDelegateForIndex(index)->paint(&painter, cell, index);
+        }
+    }
+
+    if (!showGrid() || first_row > last_row)
+        return;
+    // Grid lines along each cell's right and bottom edges, as QTableView draws them.
+    const QColor grid_colour
+        = QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    painter.setPen(QPen(grid_colour, 1, gridStyle()));
+    const int top = clamped(row_top(first_row));
+    const int bottom = clamped(row_top(last_row + 1)) - 1;
+    const int last_section = header.logicalIndex(header.count() - 1);
+    const int right = header.sectionViewportPosition(last_section) + header.sectionSize(last_section) - 1;
+    for (qint64 row = first_row; row <= last_row; ++row) {
+        const int y = clamped(row_top(row + 1)) - 1;
+        painter.drawLine(0, y, right, y);
+    }
+    for (int visual = first_column; visual <= last_column; ++visual) {
+        const int column = header.logicalIndex(visual);
+        const int x = header.sectionViewportPosition(column) + header.sectionSize(column) - 1;
+        painter.drawLine(x, top, x, bottom);
+    }
+}
+
+void SubnetTableView::scrollContentsBy(int dx, int)
+{
+    if (dx != 0)
+        horizontalHeader()->setOffset(horizontalScrollBar()->value());
+    viewport()->update();
+}
+
+int SubnetTableView::horizontalOffset() const
+{
+    return horizontalScrollBar()->value();
+}
+
+int SubnetTableView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+QModelIndex SubnetTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+{
+    const int rows = row_count();
+    const int columns = model() != nullptr ? model()->columnCount(rootIndex()) : 0;
+    if (rows == 0 || columns == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    qint64 row = current.isValid() ? current.row() : 0;
+    int column = current.isValid() ? current.column() : 0;
+    const qint64 page = std::max(1, viewport()->height() / row_height_);
+    switch (action) {
+    case MoveUp:
+        --row;
+        break;
+    case MoveDown:
+        ++row;
+        break;
+    case MovePageUp:
+        row -= page;
+        break;
+    case MovePageDown:
+        row += page;
+        break;
+    // A list's Home and End: the first and the last row.
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = rows - 1;
+        break;
+    case MoveLeft:
+    case MovePrevious:
+        --column;
+        break;
+    case MoveRight:
+    case MoveNext:
+        ++column;
+        break;
+    }
+    return model()->index(
+        static_cast<int>(std::clamp<qint64>(row, 0, rows - 1)), std::clamp(column, 0, columns - 1), rootIndex());
+}
+
+void SubnetTableView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    const int rows = row_count();
+    if (rows == 0 || selectionModel() == nullptr)
+        return;
+    const QRect area = rect.normalized();
+    const auto top = static_cast<int>(std::clamp<qint64>(row_at(area.top()), 0, rows - 1));
+    const auto bottom = static_cast<int>(std::clamp<qint64>(row_at(area.bottom()), 0, rows - 1));
+    const int last_column = model()->columnCount(rootIndex()) - 1;
+    selectionModel()->select(
+        QItemSelection(model()->index(top, 0, rootIndex()), model()->index(bottom, last_column, rootIndex())), command);
+}
+
+QRegion SubnetTableView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    const qint64 first_shown = std::max<qint64>(row_at(0), 0);
+    const qint64 last_shown = row_at(viewport()->height());
+    QRegion region;
+    for (const QItemSelectionRange& range : selection) {
+        if (!range.isValid() || range.model() != model())
+            continue;
+        const qint64 top = std::max<qint64>(range.top(), first_shown);
+        const qint64 bottom = std::min<qint64>(range.bottom(), last_shown);
+        if (top <= bottom)
+            region += QRect(0, clamped(row_top(top)), viewport()->width(), clamped((bottom - top + 1) * row_height_));
+    }
+    return region;
+}
+
+void SubnetTableView::updateGeometries()
+{
+    if (updating_geometries_)
+        return;
+    updating_geometries_ = true;
+    QHeaderView& header = *horizontalHeader();
+    const int header_height = header.isHidden() ? 0 : header.sizeHint().height();
+    setViewportMargins(0, header_height, 0, 0);
+    const QRect shown = viewport()->geometry();
+    header.setGeometry(shown.left(), shown.top() - header_height, shown.width(), header_height);
+
+    // The content is at most 2^24 rows of a few dozen pixels, inside int.
+    const qint64 content_height = qint64 { row_count() } * row_height_;
+    QScrollBar& vertical = *verticalScrollBar();
+    vertical.setSingleStep(row_height_);
+    vertical.setPageStep(shown.height());
+    vertical.setRange(0, clamped(std::max<qint64>(content_height - shown.height(), 0)));
+    QScrollBar& horizontal = *horizontalScrollBar();
+    horizontal.setSingleStep(std::max(1, header.defaultSectionSize() / 4));
+    horizontal.setPageStep(shown.width());
+    horizontal.setRange(0, std::max(header.length() - shown.width(), 0));
+    header.setOffset(horizontal.value());
+
+    QAbstractItemView::updateGeometries();
+    updating_geometries_ = false;
+}
+
+QSize SubnetTableView::viewportSizeHint() const
+{
+    return { horizontalHeader()->length(), std::min(row_count(), 16) * row_height_ };
+}
+
+int SubnetTableView::sizeHintForRow(int) const
+{
+    return row_height_;
+}
+
+int SubnetTableView::sizeHintForColumn(int column) const
+{
+    if (model() == nullptr)
+        return -1;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    int width = horizontalHeader()->sectionSizeHint(column);
+    const QStringList texts = model()->headerData(column, Qt::Horizontal, widest_texts_role).toStringList();
+    for (const QString& text : texts) {
+        option.text = text;
+        width = std::max(width, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width());
+    }
+    return width + (showGrid() ? 1 : 0);
+}
+
+bool SubnetTableView::isIndexHidden(const QModelIndex&) const
+{
+    return false;
+}
+
+// QTableView names the first selected cell to a screen reader from a list of every selected cell, which for
+// a selection of millions of rows is hundreds of megabytes; the first cell of a range needs no list.
+void SubnetTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+{
+    if (QAccessible::isActive() && model() != nullptr) {
+        // The accessible table counts a header row and a header column, shown or not.
+        const int columns = model()->columnCount(rootIndex()) + 1;
+        const auto announce = [&](const QItemSelection& ranges, QAccessible::Event type) {
+            for (const QItemSelectionRange& range : ranges) {
+                if (!range.isValid())
+                    continue;
+                QAccessibleEvent event(this, type);
+                event.setChild((range.top() + 1) * columns + range.left() + 1);
+                QAccessible::updateAccessibility(&event);
+                return;
+            }
+        };
+        announce(selected, QAccessible::SelectionAdd);
+        announce(deselected, QAccessible::SelectionRemove);
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+void SubnetTableView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        if (copy_)
+            copy_();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void SubnetTableView::mouseMoveEvent(QMouseEvent* event)
+{
+    set_hovered(indexAt(event->position().toPoint()));
+    QTableView::mouseMoveEvent(event);
+}
+
+void SubnetTableView::leaveEvent(QEvent* event)
+{
+    set_hovered({});
+    QTableView::leaveEvent(event);
+}
+
+void SubnetTableView::set_hovered(const QModelIndex& index)
+{
+    if (index == hovered_)
+        return;
+    update(hovered_);
+    hovered_ = index;
+    update(index);
+}
+
+void SubnetTableView::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        measure();
+}
+
+// One line of text in the view's font, as the style pads an item; the grid takes a pixel more.
+void SubnetTableView::measure()
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    option.text = QStringLiteral("0");
+    row_height_ = std::max(1, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).height())
+        + (showGrid() ? 1 : 0);
+    if (model() != nullptr) {
+        for (int column = 0; column < model()->columnCount(rootIndex()); ++column)
+            horizontalHeader()->resizeSection(column, sizeHintForColumn(column));
+    }
+    updateGeometries();
+    viewport()->update();
+}
+
+} // namespace kestrin

@@ -1,0 +1,75 @@
+// A table view for millions of rows of one height that keeps nothing per row: it places a row by arithmetic
+// (row times the row height) and draws only the rows in sight. QTableView keeps every row's height in its
+// vertical header, eight bytes a row: for the 4,194,304 subnets of class A at /30 that is 32 MB, filled in
+// before the first paint, which shows as a pause. This view keeps QTableView as its base, for the look of a
+// table in every style and for Qt's accessible table, which reads the cells through the view's virtual
+// functions; it gives the vertical header no model, and does in its own overrides all that QTableView would
+// have asked that header. Every row is the height the style gives one line of the view's font, every
+// column as wide as its title or its widest possible text. What the cells say is the model's affair.
+#pragma once
+
+#include <QStyleOptionViewItem>
+#include <QTableView>
+
+#include <functional>
+
+namespace kestrin {
+
+// The role of the horizontal header data that sets a column's width: a QStringList of the widest texts the
+// column can hold, for the view to measure in its font.
+inline constexpr int widest_texts_role = Qt::UserRole;
+
+class SubnetTableView final : public QTableView {
+public:
+    explicit SubnetTableView(QWidget* parent);
+
+    void setModel(QAbstractItemModel* model) override;
+    void setSelectionModel(QItemSelectionModel* selection_model) override;
+    [[nodiscard]] QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    [[nodiscard]] QModelIndex indexAt(const QPoint& point) const override;
+    // Qt's search reads every row's text until one matches, which for millions of rows takes seconds.
+    void keyboardSearch(const QString& search) override;
+    // The scroll range follows a reset at once, so that the list can bring its current row into view.
+    void reset() override;
+
+    [[nodiscard]] int row_height() const { return row_height_; }
+    // The row under a height of the viewport, which may lie past either end of the model.
+    [[nodiscard]] qint64 row_at(int y) const;
+    // What Ctrl+C does; Qt's own copies the current cell only.
+    void set_copy_handler(std::function<void()> copy) { copy_ = std::move(copy); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    [[nodiscard]] int horizontalOffset() const override;
+    [[nodiscard]] int verticalOffset() const override;
+    [[nodiscard]] QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    [[nodiscard]] QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+    void updateGeometries() override;
+    [[nodiscard]] QSize viewportSizeHint() const override;
+    [[nodiscard]] int sizeHintForRow(int row) const override;
+    [[nodiscard]] int sizeHintForColumn(int column) const override;
+    [[nodiscard]] bool isIndexHidden(const QModelIndex& index) const override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void paint_area(QPainter& painter, const QStyleOptionViewItem& option, const QRect& area);
+    void measure();
+    [[nodiscard]] int row_count() const;
+    // A row's top edge in the viewport; far rows lie far outside it.
+    [[nodiscard]] qint64 row_top(qint64 row) const;
+    void set_hovered(const QModelIndex& index);
+
+    int row_height_ { 1 };
+    bool updating_geometries_ { false };
+    QPersistentModelIndex hovered_;
+    std::function<void()> copy_;
+};
+
+} // namespace kestrin

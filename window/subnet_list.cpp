@@ -1,0 +1,208 @@
+#include "window/subnet_list.h"
+
+#include "cidr/block_text.h"
+#include "window/result_texts.h"
+#include "window/results_report.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace kestrin {
+
+namespace {
+
+    int natural_length_of(int class_number)
+    {
+        if (class_number < 1 || class_number > 3)
+            throw std::invalid_argument("no class network for class number " + std::to_string(class_number));
+        return 8 * class_number;
+    }
+
+    int checked_length(int mask_length)
+    {
+        if (mask_length < 1 || mask_length > 32)
+            throw std::invalid_argument("no subnet list for mask length " + std::to_string(mask_length));
+        return mask_length;
+    }
+
+    // The addresses of the host range, as the window shows it: a /31 holds both of its addresses, a /32 the
+    // address itself, a shorter block all but its subnet and broadcast addresses.
+    std::uint64_t hosts_in(int length)
+    {
+        return length >= 31 ? cidr::address_count(length) : cidr::address_count(length) - 2;
+    }
+
+    void append_sizes(std::string& out, int length)
+    {
+        cidr::append_decimal(out, cidr::address_count(length));
+        out += " 个地址，其中主机 ";
+        cidr::append_decimal(out, hosts_in(length));
+        out += " 个";
+    }
+
+    // Sorted by their first row and merged where they overlap or touch.
+    std::vector<RowSpan> merged(std::span<const RowSpan> rows)
+    {
+        std::vector<RowSpan> spans(rows.begin(), rows.end());
+        std::sort(spans.begin(), spans.end(), [](const RowSpan& a, const RowSpan& b) { return a.first < b.first; });
+        std::vector<RowSpan> out;
+        for (const RowSpan& span : spans) {
+            if (!out.empty() && span.first <= out.back().last + 1)
+                out.back().last = std::max(out.back().last, span.last);
+            else
+                out.push_back(span);
+        }
+        return out;
+    }
+
+}
+
+SubnetList::SubnetList(std::uint32_t address, int mask_length, int class_number)
+    : address_(address)
+    , class_network_(cidr::network_of({ address, natural_length_of(class_number) }))
+    // A supernet is split into itself: the one block of the mask length that holds the address.
+    , split_({ address, std::min(checked_length(mask_length), class_network_.length) }, mask_length)
+{
+}
+
+SubnetList::Kind SubnetList::kind() const
+{
+    if (mask_length() > class_network_.length)
+        return Kind::subnets;
+    return mask_length() == class_network_.length ? Kind::natural : Kind::supernet;
+}
+
+SubnetMark SubnetList::mark(std::uint64_t row) const
+{
+    if (kind() != Kind::subnets)
+        return SubnetMark::none;
+    if (row == 0)
+        return SubnetMark::all_zeros;
+    return row == row_count() - 1 ? SubnetMark::all_ones : SubnetMark::none;
+}
+
+std::string SubnetList::text(std::uint64_t row, SubnetColumn column) const
+{
+    const cidr::Block block = subnet(row);
+    switch (column) {
+    case SubnetColumn::subnet:
+        return cidr::block_text(block);
+    case SubnetColumn::first_host:
+        return cidr::dotted(cidr::host_range(block).first);
+    case SubnetColumn::last_host:
+        return cidr::dotted(cidr::host_range(block).last);
+    case SubnetColumn::broadcast:
+        return cidr::dotted(cidr::broadcast_of(block));
+    case SubnetColumn::mark:
+        return std::string(mark_text(mark(row)));
+    }
+    return {};
+}
+
+std::string SubnetList::heading() const
+{
+    const std::string network = cidr::block_text(class_network_);
+    const std::string length = std::to_string(mask_length());
+    std::string out;
+    switch (kind()) {
+    case Kind::subnets:
+        out = "主类网络 " + network + " 按 /" + length + " 划分为 ";
+        cidr::append_decimal(out, row_count());
+        out += " 个子网，每个子网 ";
+        append_sizes(out, mask_length());
+        break;
+    case Kind::natural:
+        out = "主类网络 " + network + "，掩码长度 " + length + " 等于自然掩码，不划分子网：1 个网络，";
+        append_sizes(out, mask_length());
+        break;
+    case Kind::supernet:
+        out = "掩码长度 " + length + " 短于主类网络 " + network + " 的自然掩码 " + std::to_string(class_network_.length)
+            + "：1 个超网 " + cidr::block_text(subnet(0)) + "，";
+        append_sizes(out, mask_length());
+        break;
+    }
+    return out;
+}
+
+std::string_view SubnetList::column_title(SubnetColumn column)
+{
+    switch (column) {
+    case SubnetColumn::subnet:
+        return "子网";
+    case SubnetColumn::first_host:
+        return "第一个主机";
+    case SubnetColumn::last_host:
+        return "最后一个主机";
+    case SubnetColumn::broadcast:
+        return "广播地址";
+    case SubnetColumn::mark:
+        return "警告";
+    }
+    return {};
+}
+
+std::string_view SubnetList::mark_text(SubnetMark mark)
+{
+    switch (mark) {
+    case SubnetMark::all_zeros:
+        return mask_kind::all_zeros;
+    case SubnetMark::all_ones:
+        return mask_kind::all_ones;
+    case SubnetMark::none:
+        break;
+    }
+    return {};
+}
+
+std::optional<std::string> SubnetList::copied_text(std::span<const RowSpan> rows) const
+{
+    for (const RowSpan& span : rows) {
+        if (span.first > span.last || span.last >= row_count())
+            throw std::out_of_range("rows " + std::to_string(span.first) + " to " + std::to_string(span.last)
+                + " are not all in a list of " + std::to_string(row_count()));
+    }
+    const std::uint64_t count = rows_in(rows);
+    if (count == 0 || count > copy_row_limit)
+        return std::nullopt;
+
+    std::string out = heading();
+    out += '\n';
+    for (int column = 0; column < subnet_column_count; ++column) {
+        if (column > 0)
+            out += '\t';
+        out += column_title(static_cast<SubnetColumn>(column));
+    }
+    out += '\n';
+    for (const RowSpan& span : merged(rows)) {
+        for (std::uint64_t row = span.first; row <= span.last; ++row) {
+            for (int column = 0; column < subnet_column_count; ++column) {
+                if (column > 0)
+                    out += '\t';
+                out += text(row, static_cast<SubnetColumn>(column));
+            }
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+bool SubnetList::has_same_rows(const SubnetList& other) const
+{
+    return split_.network() == other.split_.network() && split_.length() == other.split_.length();
+}
+
+std::uint64_t rows_in(std::span<const RowSpan> rows)
+{
+    std::uint64_t count = 0;
+    for (const RowSpan& span : merged(rows))
+        count += span.last - span.first + 1;
+    return count;
+}
+
+SubnetList subnet_list_of(const WindowModel& model)
+{
+    return SubnetList(window_address(model), model.scroll_value(), model.class_number());
+}
+
+} // namespace kestrin

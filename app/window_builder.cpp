@@ -3,13 +3,11 @@
 #include "app/contrast.h"
 #include "app/qt_text.h"
 #include "app/widgets.h"
+#include "app/window_icon.h"
 
 #include <QFontDatabase>
-#include <QIcon>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -182,19 +180,6 @@ namespace {
             widget.setFocusPolicy(layout.tab_stop ? Qt::StrongFocus : Qt::ClickFocus);
         if (!layout.accessible_name.empty())
             widget.setAccessibleName(to_qstring(layout.accessible_name));
-    }
-
-    // The PNGs drawn from the desktop's SVG, read as PNG by name: that needs neither Qt Svg nor any image
-    // plugin, where the SVG, or a file left to format detection, loads them all at start-up.
-    QIcon window_icon()
-    {
-        QIcon icon;
-        for (const char* file : { ":/kestrin-16.png", ":/kestrin-32.png" }) {
-            QImageReader reader(QString::fromLatin1(file), "png");
-            reader.setAutoDetectImageFormat(false);
-            icon.addPixmap(QPixmap::fromImage(reader.read()));
-        }
-        return icon;
     }
 
     bool has_arrow_buttons(const QScrollBar& bar)

@@ -299,12 +299,15 @@ void MultiLineBox::show_text(const QString& shown)
     document()->setUndoRedoEnabled(false);
     QTextCharFormat mark;
     mark.setProperty(shown_blank, true);
+    // One edit block, so that the document lays its text out once, not again after every mark.
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
     for (const qsizetype position : bound) {
-        QTextCursor cursor(document());
         cursor.setPosition(static_cast<int>(position));
         cursor.setPosition(static_cast<int>(position) + 1, QTextCursor::KeepAnchor);
         cursor.mergeCharFormat(mark);
     }
+    cursor.endEditBlock();
     document()->setUndoRedoEnabled(true);
     moveCursor(QTextCursor::End);
     show_start();

@@ -3,14 +3,14 @@
 #include "app/contrast.h"
 #include "app/qt_text.h"
 #include "app/widgets.h"
+#include "app/window_icon.h"
 
-#include <QIcon>
-#include <QImageReader>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
@@ -25,44 +25,57 @@ namespace {
     // itself, fontconfig may pick the Japanese cut of the same font.
     const QString chinese_family = QStringLiteral("Noto Sans CJK SC");
 
-    // The stored faces come from another desktop; where they are missing, fontconfig picks the nearest
-    // face of the same kind, and fills in the Chinese glyphs that neither face has.
-    QFont font_for(const FontSpec& stored)
-    {
-        const bool monospace = stored.face == "Courier";
-        QFont font;
-        // Tahoma is a narrow face: in its place the condensed DejaVu keeps the longest dotted address inside
-        // the width the layout gave it, which the regular cut overruns.
-        font.setFamilies({ to_qstring(stored.face),
-            monospace ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans Condensed"), chinese_family });
-        font.setPointSizeF(stored.points);
-        font.setWeight(static_cast<QFont::Weight>(stored.weight));
-        font.setStyleHint(monospace ? QFont::TypeWriter : QFont::SansSerif);
-        return font;
-    }
+    // Qt takes a font's families in turn, and for each one it does not find it asks fontconfig for that
+    // family's fallbacks before it tries the next, a query that costs as much as loading a face; the next
+    // family then draws anyway. The window's fonts name only the installed families (all of them where none
+    // is), so that a stored face this desktop lacks costs the first paint nothing.
+    class InstalledFamilies {
+    public:
+        InstalledFamilies()
+        {
+            // "Family [foundry]" where a family comes from more than one foundry.
+            for (const QString& entry : QFontDatabase::families())
+                installed_.insert(entry.section(QStringLiteral(" ["), 0, 0).toCaseFolded());
+        }
+
+        [[nodiscard]] QFont keep_installed(QFont font) const
+        {
+            QStringList found;
+            for (const QString& family : font.families()) {
+                if (installed_.contains(family.toCaseFolded()))
+                    found << family;
+            }
+            if (!found.isEmpty())
+                font.setFamilies(found);
+            return font;
+        }
+
+    private:
+        QSet<QString> installed_;
+    };
 
     // The font of every control that the layout gives none of its own. One CJK face for Latin and Chinese
     // alike, at the size of the classic dialog font: its Chinese stays clean where smaller sizes smear the
     // strokes together, its Latin is narrow enough for the banner and the labels, and its lines are short
     // enough for the two of txt_hosts, which 12 pixels would overrun. Pixels, not points, because the
     // layout is in pixels.
-    QFont window_font()
+    QFont window_font(const InstalledFamilies& families)
     {
         QFont font;
         font.setFamilies({ chinese_family, QStringLiteral("DejaVu Sans") });
         font.setPixelSize(11);
         font.setStyleHint(QFont::SansSerif);
-        return font;
+        return families.keep_installed(font);
     }
 
     QWidget* create_text_box(const ControlLayout& layout, TextBoxListener& listener, ResultsSource& results,
-        QWidget* parent, std::array<TextBox*, control_count>& text_boxes)
+        const InstalledFamilies& families, QWidget* parent, std::array<TextBox*, control_count>& text_boxes)
     {
         if (layout.multi_line) {
             auto* box = new MultiLineBox(layout.id, listener, parent);
             // The window's font, drawn nine tenths as wide: the widest host range (" 255. 255. 255. 254 到"
             // on the first line) then fits two lines of the box's width, which at full width it overruns.
-            QFont narrow = window_font();
+            QFont narrow = window_font(families);
             narrow.setStretch(90);
             box->setFont(narrow);
             if (!layout.border)
@@ -116,13 +129,13 @@ namespace {
     }
 
     QWidget* create_control(const ControlLayout& layout, TextBoxListener& listener, ResultsSource& results,
-        QWidget* parent, std::array<TextBox*, control_count>& text_boxes)
+        const InstalledFamilies& families, QWidget* parent, std::array<TextBox*, control_count>& text_boxes)
     {
         switch (layout.kind) {
         case ControlKind::label:
             return create_label(layout, results, parent);
         case ControlKind::text_box:
-            return create_text_box(layout, listener, results, parent, text_boxes);
+            return create_text_box(layout, listener, results, families, parent, text_boxes);
         case ControlKind::scroll_bar:
             return create_scroll_bar(parent);
         case ControlKind::push_button: {
@@ -138,13 +151,13 @@ namespace {
         return nullptr;
     }
 
-    void apply_layout(const ControlLayout& layout, QWidget& widget)
+    void apply_layout(const ControlLayout& layout, const InstalledFamilies& families, QWidget& widget)
     {
         widget.setObjectName(to_qstring(display_name(layout.id)));
         if (layout.kind != ControlKind::line)
             widget.setGeometry(pixels(layout.left), pixels(layout.top), pixels(layout.width), pixels(layout.height));
         if (layout.font)
-            widget.setFont(font_for(*layout.font));
+            widget.setFont(families.keep_installed(stored_font(*layout.font)));
         if (layout.back_color) {
             // A fixed background fixes the colours drawn on it, or a dark desktop palette writes near-white
             // text on yellow. The caret is drawn in the text colour; a selection is the two swapped.
@@ -167,19 +180,6 @@ namespace {
             widget.setFocusPolicy(layout.tab_stop ? Qt::StrongFocus : Qt::ClickFocus);
         if (!layout.accessible_name.empty())
             widget.setAccessibleName(to_qstring(layout.accessible_name));
-    }
-
-    // The PNGs drawn from the desktop's SVG, read as PNG by name: that needs neither Qt Svg nor any image
-    // plugin, where the SVG, or a file left to format detection, loads them all at start-up.
-    QIcon window_icon()
-    {
-        QIcon icon;
-        for (const char* file : { ":/kestrin-16.png", ":/kestrin-32.png" }) {
-            QImageReader reader(QString::fromLatin1(file), "png");
-            reader.setAutoDetectImageFormat(false);
-            icon.addPixmap(QPixmap::fromImage(reader.read()));
-        }
-        return icon;
     }
 
     bool has_arrow_buttons(const QScrollBar& bar)
@@ -220,12 +220,12 @@ namespace {
         }
     }
 
-    void configure_window(QWidget& window)
+    void configure_window(QWidget& window, const InstalledFamilies& families)
     {
         window.setObjectName(to_qstring(window_layout.name));
         window.setWindowTitle(to_qstring(window_layout.caption));
         window.setWindowIcon(window_icon());
-        window.setFont(window_font());
+        window.setFont(window_font(families));
         // A fixed dialog frame with a close box only.
         window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint);
@@ -234,9 +234,26 @@ namespace {
 
 }
 
+// The stored faces come from another desktop; where they are missing, the listed face of the same kind
+// stands in, and the Chinese face draws the glyphs that neither has.
+QFont stored_font(const FontSpec& stored)
+{
+    const bool monospace = stored.face == "Courier";
+    QFont font;
+    // Tahoma is a narrow face: in its place the condensed DejaVu keeps the longest dotted address inside the
+    // width the layout gave it, which the regular cut overruns.
+    font.setFamilies({ to_qstring(stored.face),
+        monospace ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans Condensed"), chinese_family });
+    font.setPointSizeF(stored.points);
+    font.setWeight(static_cast<QFont::Weight>(stored.weight));
+    font.setStyleHint(monospace ? QFont::TypeWriter : QFont::SansSerif);
+    return font;
+}
+
 WindowControls build_window(QWidget& window, TextBoxListener& listener, ResultsSource& results)
 {
-    configure_window(window);
+    const InstalledFamilies families;
+    configure_window(window, families);
     WindowControls controls;
     // Containers first, whatever the table's order, so that every control is born inside its own.
     const auto create = [&](const auto& self, ControlId id) -> QWidget* {
@@ -244,8 +261,8 @@ WindowControls build_window(QWidget& window, TextBoxListener& listener, ResultsS
             return existing;
         const ControlLayout& layout = layout_of(id);
         QWidget* parent = layout.container ? self(self, *layout.container) : &window;
-        QWidget* widget = create_control(layout, listener, results, parent, controls.text_boxes);
-        apply_layout(layout, *widget);
+        QWidget* widget = create_control(layout, listener, results, families, parent, controls.text_boxes);
+        apply_layout(layout, families, *widget);
         controls.widgets[slot(id)] = widget;
         return widget;
     };

@@ -8,6 +8,8 @@
 #include "app/text_boxes.h"
 #include "window/layout.h"
 
+#include <QFont>
+
 #include <array>
 
 class QWidget;
@@ -18,6 +20,10 @@ struct WindowControls {
     std::array<QWidget*, control_count> widgets {};
     std::array<TextBox*, control_count> text_boxes {}; // null for every control but a text box
 };
+
+// The font the layout names for a control that has one of its own, with every family of it; the control
+// gets the families of it that are installed.
+[[nodiscard]] QFont stored_font(const FontSpec& stored);
 
 // Builds the controls inside `window`, which owns them. The context menus of the output labels and of
 // txt_hosts copy results from `results`.

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Start-up time and peak memory of kestrin against a bare Qt window with one label.
 
-Runs both programs in turn on a private Xvfb screen, several times each, and prints the medians and
-kestrin's ratios to the baseline. Start-up is timed from just before exec to the window's first paint
-(and, for reference, to its mapping), seen through the X server's DAMAGE extension rather than by
-polling, so the figures carry no polling delay. Peak memory is the process's VmHWM, read just before it
+Runs the programs in turn on a private Xvfb screen, several times each, and prints the medians and each
+kestrin's ratios to the baseline; name --kestrin more than once to compare builds (before and after a
+change) in one session, their runs interleaved. Start-up is timed from just before exec to the window's
+first paint (and, for reference, to its mapping), seen through the X server's DAMAGE extension rather than
+by polling, so the figures carry no polling delay. Peak memory is the process's VmHWM, read just before it
 is killed. Run by hand; it is not a test.
 
 Needs Xvfb (xvfb), g++, pkg-config and Qt 6 Widgets (qt6-base-dev), libX11 and libXdamage.
@@ -193,13 +194,17 @@ def main():
     parser.add_argument(
         "--kestrin",
         type=Path,
-        default=ROOT / "build/release/app/kestrin",
-        help="the program to measure (default build/release/app/kestrin)",
+        action="append",
+        help="a program to measure, once or more (default build/release/app/kestrin)",
     )
     parser.add_argument("--settle", type=float, default=0.5, help="seconds after the first paint (default 0.5)")
     arguments = parser.parse_args()
-    if not arguments.kestrin.is_file():
-        sys.exit(f"{arguments.kestrin} not found: build the release preset first")
+    builds = arguments.kestrin or [ROOT / "build/release/app/kestrin"]
+    for build in builds:
+        if not build.is_file():
+            sys.exit(f"{build} not found: build the release preset first")
+    # One name each; several builds are told apart by their paths.
+    names = ["kestrin"] if len(builds) == 1 else [str(build) for build in builds]
 
     server, display = start_xvfb()
     try:
@@ -209,7 +214,8 @@ def main():
             runtime.mkdir(mode=0o700)
             environment = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(runtime))
             environment.pop("WAYLAND_DISPLAY", None)
-            programs = {"kestrin": arguments.kestrin, "bare window": build_bare_window(directory)}
+            programs = dict(zip(names, builds))
+            programs["bare window"] = build_bare_window(directory)
             results = {name: [] for name in programs}
             # One untimed run each fills the page cache, so that the first timed run is not the slow one.
             for executable in programs.values():
@@ -224,7 +230,8 @@ def main():
         server.wait()
 
     print(f"{arguments.runs} runs each on Xvfb {display}; medians (min..max)")
-    print(f"{'':12} {'mapped ms':>20} {'painted ms':>20} {'peak RSS MiB':>22}")
+    width = max(len(name) for name in results) + len(" ratio")
+    print(f"{'':{width}} {'mapped ms':>20} {'painted ms':>20} {'peak RSS MiB':>22}")
     medians = {}
     for name, rows in results.items():
         columns = list(zip(*rows))
@@ -232,12 +239,15 @@ def main():
         cells = []
         for column, median, scale in zip(columns, medians[name], (1, 1, 1 / 1024)):
             cells.append(f"{median * scale:8.1f} ({min(column) * scale:.1f}..{max(column) * scale:.1f})")
-        print(f"{name:12} {cells[0]:>20} {cells[1]:>20} {cells[2]:>22}")
-    ratios = [k / b for k, b in zip(medians["kestrin"], medians["bare window"])]
-    print(f"{'ratio':12} {ratios[0]:20.2f} {ratios[1]:20.2f} {ratios[2]:22.2f}")
-    for what, ratio in (("start-up (to first paint)", ratios[1]), ("peak memory", ratios[2])):
-        verdict = "within" if ratio <= 1.3 else "OVER"
-        print(f"{what}: {ratio:.2f} x the bare window, {verdict} the 1.3 x target")
+        print(f"{name:{width}} {cells[0]:>20} {cells[1]:>20} {cells[2]:>22}")
+    for name in names:
+        ratios = [k / b for k, b in zip(medians[name], medians["bare window"])]
+        label = "ratio" if len(names) == 1 else f"{name} ratio"
+        print(f"{label:{width}} {ratios[0]:20.2f} {ratios[1]:20.2f} {ratios[2]:22.2f}")
+        # The targets: first paint within 1.15 times the bare window's, peak memory within 1.25 times.
+        for what, ratio, target in (("start-up (to first paint)", ratios[1], 1.15), ("peak memory", ratios[2], 1.25)):
+            verdict = "within" if ratio <= target else "OVER"
+            print(f"{what}: {ratio:.2f} x the bare window, {verdict} the {target} x target")
 
 
 if __name__ == "__main__":

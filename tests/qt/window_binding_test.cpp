@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGroupBox>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -228,8 +229,15 @@ void WindowBindingTest::window_is_a_fixed_dialog_with_caption_and_icon()
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QVERIFY(!frame.windowIcon().pixmap(32, 32).isNull());
-    QVERIFY(!frame.windowIcon().pixmap(16, 16).isNull());
+    // The icon's pixels are decoded from the PNGs when the program is built: they must be the PNGs' own.
+    for (const int size : { 16, 32 }) {
+        const QImage png = QImage(QStringLiteral(KESTRIN_ICON_DIR "/kestrin-%1.png").arg(size));
+        QVERIFY(!png.isNull());
+        const QImage shown = frame.windowIcon().pixmap(size, size).toImage();
+        QCOMPARE(shown.size(), QSize(size, size));
+        QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            png.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
 }
 
 void WindowBindingTest::controls_stand_where_the_layout_puts_them()

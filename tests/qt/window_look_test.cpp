@@ -186,6 +186,26 @@ QString cells_not_whole(const QTableView& table)
     return cut.join(QStringLiteral("; "));
 }
 
+// What a line of text in a font draws: per run, the face, its style and size, and every glyph with its place.
+QStringList drawn_glyphs(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine().setLineWidth(1'000'000);
+    layout.endLayout();
+    QStringList runs;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont face = run.rawFont();
+        QString drawn = QStringLiteral("%1 %2 %3px:").arg(face.familyName(), face.styleName()).arg(face.pixelSize());
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            drawn += QStringLiteral(" %1@%2,%3").arg(glyphs[i]).arg(positions[i].x()).arg(positions[i].y());
+        runs << drawn;
+    }
+    return runs;
+}
+
 MultiLineBox* hosts_box(const Window& window)
 {
     return dynamic_cast<MultiLineBox*>(window.binding.widget(ControlId::txt_hosts));
@@ -217,6 +237,7 @@ private slots:
     void binary_boxes_show_all_eight_digits_from_the_first();
     void a_long_text_shows_from_its_start_once_the_box_is_left();
     void every_text_shows_whole_in_the_layout();
+    void controls_draw_their_text_in_the_faces_their_fonts_name();
     void host_range_breaks_only_between_its_addresses_data();
     void host_range_breaks_only_between_its_addresses();
     void host_range_text_leaves_the_box_as_the_model_holds_it();
@@ -405,6 +426,21 @@ void WindowLookTest::every_text_shows_whole_in_the_layout()
                                .arg(line.naturalTextWidth())
                                .arg(line.width())));
         }
+    }
+}
+
+// A control's font leaves out the families this desktop lacks (Qt would ask fontconfig about each before
+// drawing with the next); it must draw Latin and Chinese glyph for glyph as the font with every family does.
+void WindowLookTest::controls_draw_their_text_in_the_faces_their_fonts_name()
+{
+    Window window;
+    type(window, QStringLiteral("192.168.1.77"));
+    for (const ControlLayout& layout : control_layouts) {
+        if (!layout.font)
+            continue;
+        QWidget* widget = window.binding.widget(layout.id);
+        const QString text = kestrin::testing::shown_text(widget) + QStringLiteral(" C 类地址 到 0123456789 abc");
+        QCOMPARE(drawn_glyphs(text, widget->font()), drawn_glyphs(text, stored_font(*layout.font)));
     }
 }
 

@@ -27,6 +27,13 @@ namespace kestrin {
 
 namespace {
 
+    // A caption set again unchanged would lay the widget out again for nothing.
+    template<typename Widget> void show_caption(Widget* widget, const QString& caption)
+    {
+        if (widget->text() != caption)
+            widget->setText(caption);
+    }
+
     // Up and Down, also from the keypad, with no other modifier.
     std::optional<MaskKey> mask_key(const QKeyEvent& event)
     {
@@ -110,20 +117,12 @@ void WindowBinding::cell_written(ControlId id)
         return;
     QWidget* widget = widgets_[slot(id)];
     switch (kind_of(id)) {
-    case ControlKind::label: {
-        auto* label = static_cast<QLabel*>(widget);
-        const QString text = to_qstring(model_.text(id));
-        if (label->text() != text)
-            label->setText(text);
+    case ControlKind::label:
+        show_caption(static_cast<QLabel*>(widget), to_qstring(model_.text(id)));
         break;
-    }
-    case ControlKind::push_button: {
-        auto* button = static_cast<QPushButton*>(widget);
-        const QString text = to_qstring(model_.text(id));
-        if (button->text() != text)
-            button->setText(text);
+    case ControlKind::push_button:
+        show_caption(static_cast<QPushButton*>(widget), to_qstring(model_.text(id)));
         break;
-    }
     case ControlKind::text_box:
         text_boxes_[slot(id)]->show_text(to_qstring(model_.text(id)));
         break;

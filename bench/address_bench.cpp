@@ -2,6 +2,7 @@
 // the timed loop and each answer is checked once before timing.
 #include "address/ip_routines.h"
 #include "address/number_text.h"
+#include "bench/answer_check.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,16 +12,9 @@
 
 using namespace kestrin;
 using namespace kestrin::ip_routines;
+using kestrin::bench::check;
 
 namespace {
-
-template<typename T> void check(const T& actual, const T& expected, const char* what)
-{
-    if (actual != expected) {
-        std::cerr << what << " gave an unexpected answer\n";
-        std::abort();
-    }
-}
 
 void BM_signed_text(benchmark::State& state)
 {

@@ -2,6 +2,7 @@
 // --split row and an --aggregate of a million blocks cost without process start-up (bench/cli/ times the
 // whole program against its peers). Inputs are built outside the timed loop; each answer is checked once.
 #include "address/json_line.h"
+#include "bench/answer_check.h"
 #include "cidr/address_type.h"
 #include "cidr/block_text.h"
 #include "cidr/range_blocks.h"
@@ -18,16 +19,9 @@
 #include <vector>
 
 using namespace kestrin;
+using kestrin::bench::check;
 
 namespace {
-
-void check(bool holds, const char* what)
-{
-    if (!holds) {
-        std::cerr << what << " gave an unexpected answer\n";
-        std::abort();
-    }
-}
 
 std::vector<cidr::Block> random_blocks(std::size_t count, int shortest)
 {
@@ -43,7 +37,8 @@ std::vector<cidr::Block> random_blocks(std::size_t count, int shortest)
 void BM_read_block(benchmark::State& state)
 {
     const std::string text = "192.168.1.77/26";
-    check(cidr::read_block(text, cidr::PlainAddress::natural_mask) == cidr::Block { 0xC0A8014D, 26 }, "read_block");
+    check(cidr::read_block(text, cidr::PlainAddress::natural_mask) == cidr::Block { 0xC0A8014D, 26 },
+        "read_block gave an unexpected answer");
     for (auto _ : state)
         benchmark::DoNotOptimize(cidr::read_block(text, cidr::PlainAddress::natural_mask));
 }
@@ -52,7 +47,7 @@ void BM_append_dotted(benchmark::State& state)
 {
     std::string out;
     cidr::append_dotted(out, 0xC0A8014D);
-    check(out == "192.168.1.77", "append_dotted");
+    check(out == "192.168.1.77", "append_dotted gave an unexpected answer");
     for (auto _ : state) {
         out.clear();
         cidr::append_dotted(out, 0xC0A8014D);
@@ -63,7 +58,7 @@ void BM_append_dotted(benchmark::State& state)
 void BM_address_type(benchmark::State& state)
 {
     const std::vector<cidr::Block> blocks = random_blocks(1024, 1);
-    check(cidr::address_type_of(0xC0A8014D).name == "private", "address_type_of");
+    check(cidr::address_type_of(0xC0A8014D).name == "private", "address_type_of gave an unexpected answer");
     std::size_t i = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(cidr::address_type_of(blocks[i++ & 1023].address));
@@ -87,7 +82,7 @@ void BM_print_json_line(benchmark::State& state)
     std::string out;
     append_results_json(out, results_for({ 0xC0A8014D, 26 }));
     check(out.starts_with("{\"address\":\"192.168.1.77\",\"mask_length\":26,") && out.ends_with("]}\n"),
-        "append_results_json");
+        "append_results_json gave an unexpected answer");
     print_address(state, append_results_json);
 }
 
@@ -95,7 +90,7 @@ void BM_print_text_block(benchmark::State& state)
 {
     std::string out;
     append_results_text(out, results_for({ 0xC0A8014D, 26 }));
-    check(out.starts_with("主机 IP: 192.168.1.77/26\n"), "append_results_text");
+    check(out.starts_with("主机 IP: 192.168.1.77/26\n"), "append_results_text gave an unexpected answer");
     print_address(state, append_results_text);
 }
 
@@ -120,7 +115,7 @@ void BM_split_json_row(benchmark::State& state)
     check(out
             == R"({"subnet":"10.0.0.0/26","first_host":"10.0.0.1","last_host":"10.0.0.62","broadcast":"10.0.0.63","addresses":64})"
                "\n",
-        "split row");
+        "split row gave an unexpected answer");
     for (auto _ : state) {
         out.clear();
         row();
@@ -145,7 +140,7 @@ void BM_reverse_zones(benchmark::State& state)
 void BM_aggregate(benchmark::State& state)
 {
     const std::vector<cidr::Block> blocks = random_blocks(static_cast<std::size_t>(state.range(0)), 8);
-    check(!cidr::aggregate(blocks).empty(), "aggregate");
+    check(!cidr::aggregate(blocks).empty(), "aggregate gave an unexpected answer");
     for (auto _ : state)
         benchmark::DoNotOptimize(cidr::aggregate(blocks));
     state.SetComplexityN(state.range(0));

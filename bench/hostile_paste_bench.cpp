@@ -3,6 +3,7 @@
 // 100 ms. The first box is the slowest, since its change also classifies the address and may move the
 // scroll bar. Building and destroying the window is not timed.
 #include "address/utf8.h"
+#include "bench/answer_check.h"
 #include "tests/support/hostile_pastes.h"
 #include "tests/support/started_window.h"
 #include "window/text_editing.h"
@@ -17,17 +18,10 @@
 #include <vector>
 
 using namespace kestrin;
+using kestrin::bench::check;
 using namespace kestrin::testing;
 
 namespace {
-
-void require(bool condition, std::string_view what)
-{
-    if (!condition) {
-        std::cerr << what << '\n';
-        std::abort();
-    }
-}
 
 // A window showing the table's address and mask length with the whole text of the first box selected, as
 // Ctrl+A leaves it.
@@ -49,8 +43,8 @@ void BM_hostile_paste(benchmark::State& state)
         const auto model = window_ready_for_paste();
         const std::uint64_t before = model->recalculation_count();
         paste(*model, hostile.text);
-        require(model->recalculation_count() > before, "the paste did not recalculate the window");
-        require(utf8::is_valid(model->text(sub_address(0))), "the pasted box holds invalid UTF-8");
+        check(model->recalculation_count() > before, "the paste did not recalculate the window");
+        check(utf8::is_valid(model->text(sub_address(0))), "the pasted box holds invalid UTF-8");
     }
     for (auto _ : state) {
         state.PauseTiming();

@@ -6,6 +6,7 @@
 #include "app/subnet_list_window.h"
 #include "app/subnet_table_model.h"
 #include "app/window_binding.h"
+#include "bench/answer_check.h"
 #include "window/text_editing.h"
 #include "window/whole_address.h"
 #include "window/window_model.h"
@@ -25,16 +26,9 @@
 #include <string>
 
 using namespace kestrin;
+using kestrin::bench::check;
 
 namespace {
-
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::cerr << what << '\n';
-        std::abort();
-    }
-}
 
 long resident_kilobytes()
 {
@@ -55,7 +49,7 @@ struct ShownWindow {
     {
         model.start();
         const auto whole = read_whole_address(address);
-        require(whole.has_value(), "not a whole address");
+        check(whole.has_value(), "not a whole address");
         enter_whole_address(model, sub_address(0), *whole);
         binding.show();
         QCoreApplication::processEvents();
@@ -98,11 +92,11 @@ void BM_open_list(benchmark::State& state)
         // last row adds to it.
         ShownWindow window(address);
         const long before = resident_kilobytes();
-        require(before > 0, "no resident memory figure");
+        check(before > 0, "no resident memory figure");
         SubnetListWindow& list = window.open_list();
         const long opened = resident_kilobytes();
-        require(list.table().model()->rowCount() == (state.range(0) == 30 ? 4'194'304 : 4), "unexpected rows");
-        require(list.table().currentIndex().row() == (state.range(0) == 30 ? 16'512 : 0), "unexpected row");
+        check(list.table().model()->rowCount() == (state.range(0) == 30 ? 4'194'304 : 4), "unexpected rows");
+        check(list.table().currentIndex().row() == (state.range(0) == 30 ? 16'512 : 0), "unexpected row");
         for (const Qt::Key key : { Qt::Key_End, Qt::Key_PageUp, Qt::Key_Home, Qt::Key_PageDown })
             QTest::keyClick(&list.table(), key);
         list.repaint();
@@ -144,7 +138,7 @@ void BM_open_stock_table_view(benchmark::State& state)
         view->repaint();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        require(view->model()->rowCount() == 4'194'304, "unexpected rows");
+        check(view->model()->rowCount() == 4'194'304, "unexpected rows");
         growth += resident_kilobytes() - before;
         view.reset();
         state.ResumeTiming();
@@ -171,8 +165,8 @@ void BM_update_list(benchmark::State& state)
     };
     change();
     window.update_list();
-    require(list.table().model()->rowCount() == (rows_change ? 2'097'152 : 4'194'304), "unexpected rows");
-    require(list.table().currentIndex().row() == (rows_change ? 8'256 : 16'515), "unexpected current row");
+    check(list.table().model()->rowCount() == (rows_change ? 2'097'152 : 4'194'304), "unexpected rows");
+    check(list.table().currentIndex().row() == (rows_change ? 8'256 : 16'515), "unexpected current row");
     for (auto _ : state) {
         change();
         window.update_list();
@@ -201,7 +195,7 @@ void BM_keystroke(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    require(window.model.text(sub_address(3)) == "1" || window.model.text(sub_address(3)) == "12", "unexpected octet");
+    check(window.model.text(sub_address(3)) == "1" || window.model.text(sub_address(3)) == "12", "unexpected octet");
 }
 
 }

@@ -1,6 +1,7 @@
 // The window model's hot paths: one recalculation with a full address, and one keystroke into the first
 // octet box that changes the class (key filter, change, cap and three recalculations). Each runs with no
 // observer and with one that counts writes, as a binding would see them.
+#include "bench/answer_check.h"
 #include "tests/support/started_window.h"
 #include "window/text_editing.h"
 #include "window/window_model.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace kestrin;
+using kestrin::bench::check;
 using kestrin::testing::StartedWindow;
 
 namespace {
@@ -23,14 +25,6 @@ public:
     std::uint64_t writes { 0 };
 };
 
-void require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::cerr << what << '\n';
-        std::abort();
-    }
-}
-
 void BM_recalculation(benchmark::State& state)
 {
     WindowModel model;
@@ -40,7 +34,7 @@ void BM_recalculation(benchmark::State& state)
     model.start();
     type_text(model, "192.168.1.77");
     drag_scroll_bar(model, 26);
-    require(model.text(ControlId::txt_hosts) == " 192. 168. 1. 65 到  192. 168. 1. 126", "unexpected host range");
+    check(model.text(ControlId::txt_hosts) == " 192. 168. 1. 65 到  192. 168. 1. 126", "unexpected host range");
     for (auto _ : state)
         model.scr_mask_bits_Change();
     state.counters["writes/run"]
@@ -68,8 +62,8 @@ void BM_class_changing_keystroke(benchmark::State& state)
     {
         const std::uint64_t before = models.back()->recalculation_count();
         press_key(*models.back(), '6');
-        require(models.back()->recalculation_count() - before == 3, "expected three recalculations");
-        require(models.back()->class_number() == 3 && models.back()->scroll_value() == 24, "expected class change");
+        check(models.back()->recalculation_count() - before == 3, "expected three recalculations");
+        check(models.back()->class_number() == 3 && models.back()->scroll_value() == 24, "expected class change");
         counter.writes = 0;
     }
     prepare();

@@ -5,6 +5,7 @@
 // that the input and the output go through the widgets.
 #include "address/utf8.h"
 #include "app/window_binding.h"
+#include "tests/qt/event_probes.h"
 #include "tests/qt/shown_window.h"
 #include "tests/support/started_window.h"
 #include "window/results_report.h"
@@ -32,6 +33,7 @@ using namespace kestrin;
 namespace {
 
 using kestrin::testing::activate;
+using kestrin::testing::KeyRecorder;
 using kestrin::testing::StartedWindow;
 using kestrin::testing::Window;
 
@@ -184,21 +186,6 @@ QMenu* open_context_menu(QWidget* widget)
     QApplication::sendEvent(target, &request);
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
-
-// Records the key presses that reach one widget.
-class KeyRecorder final : public QObject {
-public:
-    explicit KeyRecorder(QWidget* widget) { widget->installEventFilter(this); }
-    QList<int> keys;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress)
-            keys << static_cast<QKeyEvent*>(event)->key();
-        return false;
-    }
-};
 
 }
 

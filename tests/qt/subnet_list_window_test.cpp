@@ -7,6 +7,7 @@
 #include "app/window_binding.h"
 #include "cidr/block_text.h"
 #include "cidr/subnet_split.h"
+#include "tests/qt/event_probes.h"
 #include "tests/qt/shown_window.h"
 #include "tests/support/reference_arithmetic.h"
 #include "window/results_report.h"
@@ -31,6 +32,8 @@
 
 using namespace kestrin;
 using kestrin::testing::activate;
+using kestrin::testing::Deadline;
+using kestrin::testing::KeyRecorder;
 using kestrin::testing::Window;
 namespace reference = kestrin::reference;
 
@@ -160,35 +163,6 @@ int list_windows()
         count += widget->objectName() == QLatin1String("subnet_list") ? 1 : 0;
     return count;
 }
-
-// Records the key presses that reach one widget.
-class KeyRecorder final : public QObject {
-public:
-    explicit KeyRecorder(QWidget* widget) { widget->installEventFilter(this); }
-    QList<int> keys;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress)
-            keys << static_cast<QKeyEvent*>(event)->key();
-        return false;
-    }
-};
-
-// Ends the test's event loop with 1 when the program has not ended it before.
-class Deadline {
-public:
-    Deadline()
-    {
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        timer_.start(10'000);
-    }
-
-private:
-    QTimer timer_;
-};
 
 enum class Change {
     typed_octet,

@@ -3,6 +3,7 @@
 // tested in tests/unit; here it only shows that the input went through.
 #include "app/display_session.h"
 #include "app/window_binding.h"
+#include "tests/qt/event_probes.h"
 #include "tests/qt/shown_window.h"
 #include "window/window_model.h"
 
@@ -33,6 +34,7 @@ using namespace kestrin;
 
 namespace {
 
+using kestrin::testing::Deadline;
 using kestrin::testing::Window;
 
 using kestrin::testing::activate;
@@ -138,20 +140,6 @@ QRect in_pixels(int left, int top, int width, int height)
 {
     return { pixels(left), pixels(top), pixels(width), pixels(height) };
 }
-
-// Ends the test's event loop with 1 when the program has not ended it before.
-class Deadline {
-public:
-    Deadline()
-    {
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-        timer_.start(10'000);
-    }
-
-private:
-    QTimer timer_;
-};
 
 enum class ScrollAction {
     right_arrow,

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# How long does a newcomer wait? Times scripts/run on a fresh Debian 12 machine: a minimal bookworm chroot
-# in which nothing but the base system is installed and apt has not yet fetched any package lists. Only
-# a first run shows the whole cost (package downloads, a full build), and a developer's own machine can
-# never be that fresh again, hence the throwaway chroot.
+# How long does a newcomer wait? Times scripts/run (or scripts/test) on a fresh Debian 12 machine: a
+# minimal bookworm chroot in which nothing but the base system is installed and apt has not yet fetched
+# any package lists. Only a first run shows the whole cost (package downloads, a full build), and a
+# developer's own machine can never be that fresh again, hence the throwaway chroot.
 #
-# Usage (as root): bench/fresh_machine/measure_setup.sh [--commit REV] [--keep] [--dir DIR]
-#                                                      [--cache DIR] [--out DIR] [--mirror URL]
+# Usage (as root): bench/fresh_machine/measure_setup.sh [--commit REV] [--script run|test] [--keep]
+#                                                      [--dir DIR] [--cache DIR] [--out DIR] [--mirror URL]
 #   --commit REV  the commit whose tracked files are tried (default HEAD)
+#   --script S    scripts/run (default) or scripts/test, which proves the test command on a fresh machine
 #   --keep        leave the chroot in place afterwards, to look around in it
 #   --dir DIR     where the chroot goes (default: a new directory under /var/tmp); must not exist yet
 #   --cache DIR   where the base system tarball is kept between runs
@@ -17,7 +18,7 @@
 #
 # The first run downloads the base system with debootstrap and keeps it as a tarball; later runs unpack
 # that tarball again, so each measurement starts from the same pristine state without a new download.
-# Delete the tarball to get a newer base. Everything scripts/run itself fetches is downloaded every time,
+# Delete the tarball to get a newer base. Everything the script itself fetches is downloaded every time,
 # as it would be for a newcomer.
 #
 # The figures depend on the network and on whatever else the machine is doing: the load average is
@@ -25,11 +26,12 @@
 set -euo pipefail
 
 usage() {
-    sed -n '7,17p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '6,17p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
 commit=HEAD
+script=run
 keep=false
 dir=""
 cache_dir=${XDG_CACHE_HOME:-$HOME/.cache}/kestrin/fresh_machine
@@ -38,6 +40,7 @@ mirror=""
 while [ $# -gt 0 ]; do
     case $1 in
     --commit) [ $# -ge 2 ] || usage; commit=$2; shift 2 ;;
+    --script) [ $# -ge 2 ] || usage; script=$2; shift 2 ;;
     --keep) keep=true; shift ;;
     --dir) [ $# -ge 2 ] || usage; dir=$2; shift 2 ;;
     --cache) [ $# -ge 2 ] || usage; cache_dir=$2; shift 2 ;;
@@ -47,6 +50,11 @@ while [ $# -gt 0 ]; do
     *) echo "measure_setup.sh: unknown argument \"$1\"" >&2; usage ;;
     esac
 done
+
+case $script in
+run | test) ;;
+*) echo "measure_setup.sh: --script takes run or test, not \"$script\"" >&2; usage ;;
+esac
 
 # chroot, mount and debootstrap all need it; sudo inside the script would hide password prompts in the timing.
 if [ "$(id -u)" -ne 0 ]; then
@@ -218,7 +226,7 @@ count_installed() {
 packages_before=$(count_installed)
 load_start=$(uptime)
 echo "Load at start: $load_start"
-echo "Running scripts/run of $short in $dir (log: $log)"
+echo "Running scripts/$script of $short in $dir (log: $log)"
 
 # Each line is stamped with the time it arrived; $EPOCHREALTIME costs no process per line, so the
 # stamping does not slow down apt's or ninja's output.
@@ -233,7 +241,7 @@ start=$EPOCHREALTIME
 set +e
 # No DISPLAY and no WAYLAND_DISPLAY (env -i): scripts/run then shows the window on a virtual X screen,
 # saves a screenshot and ends, which is what makes the first window measurable here.
-in_chroot bash -c 'cd /root/kestrin && exec scripts/run' 2>&1 | stamp_lines | tee "$log" | cut -d' ' -f2-
+in_chroot bash -c "cd /root/kestrin && exec scripts/$script" 2>&1 | stamp_lines | tee "$log" | cut -d' ' -f2-
 run_status=${PIPESTATUS[0]}
 set -e
 end=$EPOCHREALTIME
@@ -263,10 +271,10 @@ fi
 
 echo
 echo "Commit:                         $sha"
-echo "Exit status of scripts/run:     $run_status"
+echo "Exit status of scripts/$script:    $run_status"
 echo "Packages before:                $packages_before"
 echo "Packages after:                 $packages_after"
-echo "Installed by scripts/run:       $((packages_after - packages_before))"
+echo "Installed by scripts/$script:      $((packages_after - packages_before))"
 echo "Seconds to first build step:    $(seconds_to '^[0-9.]+ \\[1/[0-9]+\\] ')"
 echo "Seconds to last build step:     $(seconds_to_last '^[0-9.]+ \\[[0-9]+/[0-9]+\\] ')"
 # scripts/run prints this line one second after the window became viewable (it waits for the first paint).

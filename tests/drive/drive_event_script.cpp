@@ -12,6 +12,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
 using namespace kestrin;
@@ -99,45 +102,60 @@ public:
 
     std::string line(const std::vector<ControlId>& boxes)
     {
-        switch (below(24)) {
-        case 0:
-        case 1:
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-            return written(key());
-        case 6:
-        case 7:
-            return written(action::Type { typed_text() });
-        case 8:
-        case 9:
-        case 10:
-            return written(action::Paste { pasted_text() });
-        case 11:
-        case 12:
-        case 13:
-            return written(action::Focus { boxes[below(static_cast<std::uint32_t>(boxes.size()))] });
-        case 14:
-            return written(action::Tab {});
-        case 15:
-            return written(action::Backtab {});
-        case 16:
-        case 17:
-            return written(scroll());
-        case 18:
-            return written(action::Up {});
-        case 19:
-            return written(action::Down {});
-        case 20:
-        case 21:
+        if (below(12) == 0)
             return std::string(pick(other_spellings));
-        default:
-            return written(action::Dump {});
-        }
+        std::uint32_t draw = below(total_weight);
+        std::size_t kind = 0;
+        while (draw >= kind_weights[kind])
+            draw -= kind_weights[kind++];
+        return written(made(kind, boxes));
     }
 
 private:
+    // How often each kind comes, in UserAction's order. Esc and Exit end the program, so they come only at
+    // the end of the script.
+    static constexpr std::uint32_t kind_weights[] = { /* key */ 6, /* type */ 2, /* paste */ 3, /* focus */ 3,
+        /* tab */ 1, /* backtab */ 1, /* scroll */ 2, /* up */ 1, /* down */ 1, /* escape */ 0, /* exit */ 0,
+        /* dump */ 2 };
+    static_assert(std::size(kind_weights) == std::variant_size_v<UserAction>, "give the new kind a weight");
+    static constexpr std::uint32_t total_weight = [] {
+        std::uint32_t sum = 0;
+        for (const std::uint32_t weight : kind_weights)
+            sum += weight;
+        return sum;
+    }();
+
+    // The action of the kind with this index, one maker a kind and no catch-all: a kind added to UserAction
+    // does not compile here until the script can make it.
+    UserAction made(std::size_t kind, const std::vector<ControlId>& boxes)
+    {
+        const auto make = Overloaded {
+            [&](std::type_identity<action::Key>) -> UserAction { return key(); },
+            [&](std::type_identity<action::Type>) -> UserAction { return action::Type { typed_text() }; },
+            [&](std::type_identity<action::Paste>) -> UserAction { return action::Paste { pasted_text() }; },
+            [&](std::type_identity<action::Focus>) -> UserAction {
+                return action::Focus { boxes[below(static_cast<std::uint32_t>(boxes.size()))] };
+            },
+            [](std::type_identity<action::Tab>) -> UserAction { return action::Tab {}; },
+            [](std::type_identity<action::Backtab>) -> UserAction { return action::Backtab {}; },
+            [&](std::type_identity<action::Scroll>) -> UserAction { return scroll(); },
+            [](std::type_identity<action::Up>) -> UserAction { return action::Up {}; },
+            [](std::type_identity<action::Down>) -> UserAction { return action::Down {}; },
+            [](std::type_identity<action::Escape>) -> UserAction { return action::Escape {}; },
+            [](std::type_identity<action::Exit>) -> UserAction { return action::Exit {}; },
+            [](std::type_identity<action::Dump>) -> UserAction { return action::Dump {}; },
+        };
+        return [&]<std::size_t... Kind>(std::index_sequence<Kind...>)
+        {
+            UserAction action;
+            ((kind == Kind ? void(action = make(std::type_identity<std::variant_alternative_t<Kind, UserAction>> {}))
+                           : void()),
+                ...);
+            return action;
+        }
+        (std::make_index_sequence<std::variant_size_v<UserAction>> {});
+    }
+
     std::mt19937 random_ { 20240517u };
 };
 

@@ -1,5 +1,5 @@
 // kestrin-drive: runs the calculator's window model without a window, reading one event a line from
-// standard input. See the README for the events it reads.
+// standard input. kestrin-drive(1) lists the events it reads.
 #include "tools/drive_script.h"
 
 #include <iostream>

@@ -26,11 +26,11 @@ namespace {
         return mask_length;
     }
 
-    // The addresses of the host range, as the window shows it: a /31 holds both of its addresses, a /32 the
-    // address itself, a shorter block all but its subnet and broadcast addresses.
+    // The addresses of the host range as the window shows it, /31 and /32 included.
     std::uint64_t hosts_in(int length)
     {
-        return length >= 31 ? cidr::address_count(length) : cidr::address_count(length) - 2;
+        const cidr::HostRange range = cidr::host_range({ 0, length });
+        return std::uint64_t { range.last } - range.first + 1;
     }
 
     void append_sizes(std::string& out, int length)

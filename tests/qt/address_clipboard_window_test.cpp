@@ -34,6 +34,7 @@ namespace {
 
 using kestrin::testing::activate;
 using kestrin::testing::KeyRecorder;
+using kestrin::testing::open_context_menu;
 using kestrin::testing::StartedWindow;
 using kestrin::testing::Window;
 
@@ -175,16 +176,6 @@ void paste_into(Window& window, WindowModel& reference, ControlId box, PastePath
 QString all_results(const Window& window)
 {
     return to_qstring(results_text(window.model));
-}
-
-// Opens the context menu of an output label or of txt_hosts, as a right click does.
-QMenu* open_context_menu(QWidget* widget)
-{
-    auto* hosts = qobject_cast<QPlainTextEdit*>(widget);
-    QWidget* target = hosts ? hosts->viewport() : widget;
-    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(3, 3), target->mapToGlobal(QPoint(3, 3)));
-    QApplication::sendEvent(target, &request);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
 }

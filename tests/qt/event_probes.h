@@ -1,12 +1,16 @@
-// What the window's Qt tests share to watch events: a recorder of the key presses that reach a widget, and a
-// deadline that ends a test's event loop when the program does not.
+// What the window's Qt tests share to watch and send events: a recorder of the key presses that reach a
+// widget, a deadline that ends a test's event loop when the program does not, and a right click's menu.
 #pragma once
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QList>
+#include <QMenu>
 #include <QObject>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -40,5 +44,16 @@ public:
 private:
     QTimer timer_;
 };
+
+// Opens the context menu of a widget, of txt_hosts through its viewport, as a right click does; the menu,
+// or nothing where none opened.
+inline QMenu* open_context_menu(QWidget* widget)
+{
+    auto* hosts = qobject_cast<QPlainTextEdit*>(widget);
+    QWidget* target = hosts ? hosts->viewport() : widget;
+    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(3, 3), target->mapToGlobal(QPoint(3, 3)));
+    QApplication::sendEvent(target, &request);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
 
 } // namespace kestrin::testing

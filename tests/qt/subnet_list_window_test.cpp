@@ -34,6 +34,7 @@ using namespace kestrin;
 using kestrin::testing::activate;
 using kestrin::testing::Deadline;
 using kestrin::testing::KeyRecorder;
+using kestrin::testing::open_context_menu;
 using kestrin::testing::Window;
 namespace reference = kestrin::reference;
 
@@ -138,15 +139,6 @@ QString expected_line(std::uint32_t subnet, int length, const QString& mark)
 
 const QString all_zeros = QStringLiteral("警告!子网 - 全为0");
 const QString all_ones = QStringLiteral("无效子网 - 全为1");
-
-QMenu* open_context_menu(QWidget* widget)
-{
-    auto* hosts = qobject_cast<QPlainTextEdit*>(widget);
-    QWidget* target = hosts ? hosts->viewport() : widget;
-    QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(3, 3), target->mapToGlobal(QPoint(3, 3)));
-    QApplication::sendEvent(target, &request);
-    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
-}
 
 QMenu* open_list_menu(SubnetListWindow& list)
 {

@@ -1,6 +1,5 @@
 #include "app/text_boxes.h"
 
-#include "app/hosts_accessible.h"
 #include "app/key_event_codes.h"
 #include "app/qt_text.h"
 
@@ -255,7 +254,6 @@ MultiLineBox::MultiLineBox(ControlId id, TextBoxListener& listener, QWidget* par
     // Qt keeps four pixels around the text, which leaves a whole address and the two lines of a host range
     // no room inside the box's frame.
     document()->setDocumentMargin(1);
-    install_hosts_accessible();
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!showing_model_text_)
             listener_.text_edited(id_);

@@ -1,15 +1,16 @@
 #include "app/window_binding.h"
 
-#include "address/utf8.h"
 #include "app/display_session.h"
 #include "app/qt_text.h"
 #include "app/subnet_list_window.h"
 #include "app/taskbar_hint.h"
 #include "app/window_builder.h"
-#include "window/results_report.h"
+#include "report/results_printers.h"
+#include "text/utf8.h"
 #include "window/subnet_list.h"
 #include "window/text_editing.h"
 #include "window/whole_address.h"
+#include "window/window_results.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -228,7 +229,7 @@ bool WindowBinding::eventFilter(QObject* watched, QEvent* event)
 void WindowBinding::keys_typed(std::span<const std::int32_t> codes)
 {
     for (std::int32_t code : codes) {
-        const auto edit = raise_key_press(model_, code);
+        const auto edit = edit_for_key(model_, code);
         if (!edit)
             return;
         switch (edit->kind) {

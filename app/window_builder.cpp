@@ -1,6 +1,7 @@
 #include "app/window_builder.h"
 
 #include "app/contrast.h"
+#include "app/hosts_accessible.h"
 #include "app/qt_text.h"
 #include "app/widgets.h"
 #include "app/window_icon.h"
@@ -72,6 +73,9 @@ namespace {
         const InstalledFamilies& families, QWidget* parent, std::array<TextBox*, control_count>& text_boxes)
     {
         if (layout.multi_line) {
+            // A screen reader reads the box's text as the model holds it; its interface must be known to Qt
+            // before the box is.
+            install_hosts_accessible();
             auto* box = new MultiLineBox(layout.id, listener, parent);
             // The window's font, drawn nine tenths as wide: the widest host range (" 255. 255. 255. 254 到"
             // on the first line) then fits two lines of the box's width, which at full width it overruns.

@@ -1,8 +1,8 @@
 // Every conversion and routine of the address layer, one call per iteration. Inputs are built outside
 // the timed loop and each answer is checked once before timing.
-#include "address/ip_routines.h"
-#include "address/number_text.h"
 #include "bench/answer_check.h"
+#include "window/ip_routines.h"
+#include "window/number_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,14 +1,14 @@
 // The integer layer and the command line's row writers, one answer per iteration: what a --print line, a
 // --split row and an --aggregate of a million blocks cost without process start-up (bench/cli/ times the
 // whole program against its peers). Inputs are built outside the timed loop; each answer is checked once.
-#include "address/json_line.h"
 #include "bench/answer_check.h"
 #include "cidr/address_type.h"
 #include "cidr/block_text.h"
 #include "cidr/range_blocks.h"
 #include "cidr/reverse_dns.h"
 #include "cidr/subnet_split.h"
-#include "window/results_report.h"
+#include "report/results_printers.h"
+#include "text/json_line.h"
 
 #include <benchmark/benchmark.h>
 

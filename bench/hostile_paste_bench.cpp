@@ -2,10 +2,10 @@
 // last recalculation it causes: the window must stay responsive, so every row must take well under
 // 100 ms. The first box is the slowest, since its change also classifies the address and may move the
 // scroll bar. Building and destroying the window is not timed.
-#include "address/utf8.h"
 #include "bench/answer_check.h"
 #include "tests/support/hostile_pastes.h"
 #include "tests/support/started_window.h"
+#include "text/utf8.h"
 #include "window/text_editing.h"
 #include "window/window_model.h"
 

@@ -74,17 +74,4 @@ struct HostRange {
     return { subnet_of(block) + 1, broadcast_of(block) - 1 };
 }
 
-// The class number that decides an address's natural mask length, from the value of its first octet: 1
-// below 127, 2 from 127 (loopback) to 191, 3 from 192 up. The window classifies a typed first octet, which
-// pasted text can make fractional, negative or huge, hence a real.
-[[nodiscard]] constexpr int class_number_of(double first_octet)
-{
-    return first_octet < 127 ? 1 : first_octet < 192 ? 2 : 3;
-}
-
-[[nodiscard]] constexpr int natural_length(std::uint32_t address)
-{
-    return 8 * class_number_of(static_cast<double>(address >> 24));
-}
-
 } // namespace kestrin::cidr

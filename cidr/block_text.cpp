@@ -1,6 +1,7 @@
 #include "cidr/block_text.h"
 
-#include "address/address_forms.h"
+#include "cidr/address_forms.h"
+#include "cidr/classful.h"
 
 #include <array>
 #include <charconv>

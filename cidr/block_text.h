@@ -1,4 +1,4 @@
-// Blocks and addresses as text: read from the three written forms (address/address_forms.h), written in
+// Blocks and addresses as text: read from the three written forms (cidr/address_forms.h), written in
 // the compact forms that the command line prints ("192.168.1.64", "192.168.1.64/26", "0xC0A80140").
 // The writers append to a caller's buffer: the command line streams millions of rows through them.
 #pragma once

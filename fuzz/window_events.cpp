@@ -1,5 +1,6 @@
 #include "fuzz/window_events.h"
 
+#include "tools/drive_line.h"
 #include "window/character_codes.h"
 #include "window/layout.h"
 

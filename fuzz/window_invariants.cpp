@@ -1,7 +1,7 @@
 #include "fuzz/window_invariants.h"
 
-#include "address/number_text.h"
 #include "tests/support/reference_arithmetic.h"
+#include "window/number_text.h"
 
 #include <vector>
 
@@ -9,7 +9,7 @@ namespace kestrin::fuzz {
 
 namespace {
 
-    // Written here rather than taken from address/utf8.h, so that a fault there cannot hide itself.
+    // Written here rather than taken from text/utf8.h, so that a fault there cannot hide itself.
     bool is_valid_utf8(std::string_view text)
     {
         constexpr char32_t smallest[] = { 0, 0, 0x80, 0x800, 0x10000 }; // below these a sequence is overlong

@@ -1,6 +1,6 @@
 #include "tools/drive_script.h"
 
-#include "window/user_action.h"
+#include "tools/drive_line.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,11 +2,11 @@
 // writes its bits, classifies the first octet and recalculates.
 #include "window/window_model.h"
 
-#include "address/ip_routines.h"
-#include "address/number_text.h"
-#include "address/utf8.h"
+#include "report/address_class.h"
+#include "text/utf8.h"
 #include "window/character_codes.h"
-#include "window/result_texts.h"
+#include "window/ip_routines.h"
+#include "window/number_text.h"
 
 namespace kestrin {
 
@@ -58,6 +58,8 @@ void WindowModel::sub_address_Change(std::int16_t Index)
     scr_mask_bits_Change();
 }
 
+// Runs when "." wraps the focus from the last octet box to the first, and does nothing: the window has no
+// subnet drop-downs to fill. It stays as the one named place where a completed address could be acted on.
 void WindowModel::fill_subnet_dropdowns() { }
 
 } // namespace kestrin

@@ -1,6 +1,8 @@
 #include "window/layout.h"
 
-#include "window/identity.h"
+#include "identity/identity.h"
+#include "report/labels.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -33,6 +35,59 @@ namespace {
         = join(identity::product_name, "     ", "-- 计算 IP 子网的免费工具 --", "    ", "作者: ", identity::author_name,
             "   ", "1998 年 4 月", "      ", "汉化: ", identity::translator_name, "          ");
     constexpr auto visit_notice = join("请访问: ", identity::web_address, "       ");
+
+    // A caption made of a result's words (report/labels.h), spaced out and padded with blanks to fill its
+    // label as the window always drew it: "子 网 位   " is 子网位 with a blank between its characters and
+    // three after.
+    struct Caption {
+        std::array<char, 48> text {};
+        std::size_t size { 0 };
+
+        constexpr void append(std::string_view part)
+        {
+            for (const char c : part)
+                text.at(size++) = c;
+        }
+        constexpr void append_blanks(int count)
+        {
+            for (int i = 0; i < count; ++i)
+                text.at(size++) = ' ';
+        }
+        [[nodiscard]] constexpr std::string_view view() const { return { text.data(), size }; }
+    };
+
+    struct Spacing {
+        int before { 0 }; // blanks before the words
+        int between { 0 }; // blanks between their characters
+        std::string_view colon {}; // written right after the words
+        int after { 0 }; // blanks at the end
+    };
+
+    constexpr Caption caption_of(std::string_view words, Spacing spacing)
+    {
+        Caption caption;
+        caption.append_blanks(spacing.before);
+        for (std::size_t at = 0; at < words.size();) {
+            const std::size_t next = utf8::next_boundary(words, at);
+            if (at > 0)
+                caption.append_blanks(spacing.between);
+            caption.append(words.substr(at, next - at));
+            at = next;
+        }
+        caption.append(spacing.colon);
+        caption.append_blanks(spacing.after);
+        return caption;
+    }
+
+    constexpr Caption address_caption = caption_of(result_labels.address, {});
+    constexpr Caption subnet_bits_caption = caption_of(result_labels.subnet_bits, { .between = 1, .after = 3 });
+    constexpr Caption host_bits_caption = caption_of(result_labels.host_bits, { .between = 1, .after = 1 });
+    constexpr Caption max_subnets_caption = caption_of(result_labels.max_subnets, { .before = 1, .after = 2 });
+    constexpr Caption max_hosts_caption = caption_of(result_labels.max_hosts, { .before = 1 });
+    constexpr Caption subnet_caption = caption_of(result_labels.subnet, { .between = 2 });
+    constexpr Caption broadcast_caption = caption_of(result_labels.broadcast, { .after = 1 });
+    constexpr Caption host_range_caption = caption_of(result_labels.host_range, { .after = 6 });
+    constexpr Caption mask_caption = caption_of(result_labels.mask, { .colon = ":", .after = 3 });
 
     constexpr FontSpec courier_12_bold { "Courier", 12.0, 700 };
     constexpr FontSpec courier_9_75 { "Courier", 9.75, 400 };
@@ -212,7 +267,7 @@ namespace {
         label(single(Label6, "Label6"), { window_level, 120, 5760, 4695, 375 }, 48, view(visit_notice), tahoma_13_5),
         push_button(single(Command2, "Command2"), { window_level, 6480, 5760, 1095, 375 }, 43, "退出"),
 
-        label(single(sub_Label1, "sub_Label1"), { ip_subnet_frame, 120, 240, 855, 375 }, 17, "主机 IP"),
+        label(single(sub_Label1, "sub_Label1"), { ip_subnet_frame, 120, 240, 855, 375 }, 17, address_caption.view()),
         octet_box(sub_address(0), 1, "主机 IP 地址第 1 段"),
         octet_box(sub_address(1), 2, "主机 IP 地址第 2 段"),
         octet_box(sub_address(2), 3, "主机 IP 地址第 3 段"),
@@ -230,10 +285,10 @@ namespace {
         label(single(lbl_mask_bits, "lbl_mask_bits"), { Frame1, 1320, 720, 495, 255 }, 21, {}, window_font, "掩码位数"),
         label(single(lbl_subnet_mask, "lbl_subnet_mask"), { Frame1, 120, 960, 2655, 375 }, 25, {}, courier_12_bold,
             "子网掩码"),
-        label(element_of(Label2_0), { Frame1, 2760, 600, 975, 255 }, 22, "子 网 位   "),
-        label(element_of(Label2_1), { Frame1, 2760, 960, 975, 255 }, 50, "主 机 位 "),
-        label(element_of(Label2_2), { Frame1, 4920, 600, 975, 255 }, 23, " 子网最多  "),
-        label(element_of(Label2_3), { Frame1, 4920, 960, 975, 255 }, 24, " 主机最多"),
+        label(element_of(Label2_0), { Frame1, 2760, 600, 975, 255 }, 22, subnet_bits_caption.view()),
+        label(element_of(Label2_1), { Frame1, 2760, 960, 975, 255 }, 50, host_bits_caption.view()),
+        label(element_of(Label2_2), { Frame1, 4920, 600, 975, 255 }, 23, max_subnets_caption.view()),
+        label(element_of(Label2_3), { Frame1, 4920, 960, 975, 255 }, 24, max_hosts_caption.view()),
         label(element_of(lbl_info(0)), { Frame1, 3840, 600, 975, 255 }, 26, {}, tahoma_8_25_bold, "子网位数", cyan),
         label(element_of(lbl_info(1)), { Frame1, 6000, 600, 1215, 255 }, 27, {}, tahoma_8_25_bold, "最多子网数", cyan),
         label(element_of(lbl_info(2)), { Frame1, 6000, 960, 1215, 255 }, 28, {}, tahoma_8_25_bold, "最多主机数", cyan),
@@ -251,10 +306,10 @@ namespace {
         binary_box(sub_mask_bin(3), 600, 6, "掩码第 4 段二进制"),
         line(Line1_0, 960, 960, 5160, 960),
         line(Line1_1, 960, 1800, 5160, 1800),
-        label(element_of(Label3_0), { sub_mask_frame, 120, 1080, 735, 255 }, 33, "子  网"),
-        label(element_of(Label3_1), { sub_mask_frame, 120, 1440, 615, 255 }, 35, "子  网"),
-        label(element_of(Label3_2), { sub_mask_frame, 120, 1920, 735, 255 }, 36, "广播地址 "),
-        label(element_of(Label3_3), { sub_mask_frame, 120, 2280, 735, 255 }, 41, "广播地址 "),
+        label(element_of(Label3_0), { sub_mask_frame, 120, 1080, 735, 255 }, 33, subnet_caption.view()),
+        label(element_of(Label3_1), { sub_mask_frame, 120, 1440, 615, 255 }, 35, subnet_caption.view()),
+        label(element_of(Label3_2), { sub_mask_frame, 120, 1920, 735, 255 }, 36, broadcast_caption.view()),
+        label(element_of(Label3_3), { sub_mask_frame, 120, 2280, 735, 255 }, 41, broadcast_caption.view()),
         binary_box(txt_act_subnet(0), 1080, 29, "子网地址第 1 段二进制"),
         binary_box(txt_act_subnet(1), 1080, 30, "子网地址第 2 段二进制"),
         binary_box(txt_act_subnet(2), 1080, 31, "子网地址第 3 段二进制"),
@@ -268,10 +323,10 @@ namespace {
         label(single(lbl_the_broad, "lbl_the_broad"), { sub_mask_frame, 1080, 2280, 2175, 255 }, 42, {},
             tahoma_9_75_bold, "广播地址"),
 
-        label(single(Label4, "Label4"), { Frame2, 120, 240, 1455, 255 }, 45, "当前主机范围      "),
+        label(single(Label4, "Label4"), { Frame2, 120, 240, 1455, 255 }, 45, host_range_caption.view()),
         multi_line_box(single(txt_hosts, "txt_hosts"), { Frame2, 120, 480, 1575, 615 }, 46, "当前主机范围"),
         label(element_of(Label9_0), { Frame2, 120, 1200, 1455, 255 }, 54, "当前网络:       "),
-        label(element_of(Label9_1), { Frame2, 120, 1680, 1455, 255 }, 56, "子网掩码:   "),
+        label(element_of(Label9_1), { Frame2, 120, 1680, 1455, 255 }, 56, mask_caption.view()),
         label(single(lbl_bonus, "lbl_bonus"), { Frame2, 120, 1440, 1575, 255 }, 55, "0.0.0.0", window_font,
             "当前网络地址"),
         label(single(lbl_bonus2, "lbl_bonus2"), { Frame2, 120, 1920, 1575, 255 }, 57, "0.0.0.0", window_font,

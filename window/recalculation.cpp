@@ -5,11 +5,11 @@
 // the texts built in place and the ASCII fast paths below. Measure before simplifying them.
 #include "window/window_model.h"
 
-#include "address/ip_routines.h"
-#include "address/number_text.h"
-#include "address/text_ops.h"
-#include "address/utf8.h"
-#include "window/result_texts.h"
+#include "report/address_class.h"
+#include "text/text_ops.h"
+#include "text/utf8.h"
+#include "window/ip_routines.h"
+#include "window/number_text.h"
 
 #include <algorithm>
 #include <cmath>

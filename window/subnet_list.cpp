@@ -1,8 +1,9 @@
 #include "window/subnet_list.h"
 
 #include "cidr/block_text.h"
-#include "window/result_texts.h"
-#include "window/results_report.h"
+#include "report/address_class.h"
+#include "report/subnet_columns.h"
+#include "window/window_results.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -56,6 +57,18 @@ namespace {
         return out;
     }
 
+    // A row as the list shows it: the subnet and its warning.
+    struct ListRow {
+        cidr::Block subnet;
+        SubnetMark mark;
+    };
+
+    // The subnet row's columns, as --split prints them, and the window's warning.
+    constexpr std::array<Column<ListRow>, 1> mark_column { {
+        { "mark", "警告", 0, [](Cell& cell, const ListRow& row) { cell.text(SubnetList::mark_text(row.mark)); } },
+    } };
+    constexpr auto list_columns = joined_columns(subnet_columns<ListRow>, mark_column);
+    static_assert(list_columns.size() == subnet_column_count);
 }
 
 SubnetList::SubnetList(std::uint32_t address, int mask_length, int class_number)
@@ -84,20 +97,7 @@ SubnetMark SubnetList::mark(std::uint64_t row) const
 
 std::string SubnetList::text(std::uint64_t row, SubnetColumn column) const
 {
-    const cidr::Block block = subnet(row);
-    switch (column) {
-    case SubnetColumn::subnet:
-        return cidr::block_text(block);
-    case SubnetColumn::first_host:
-        return cidr::dotted(cidr::host_range(block).first);
-    case SubnetColumn::last_host:
-        return cidr::dotted(cidr::host_range(block).last);
-    case SubnetColumn::broadcast:
-        return cidr::dotted(cidr::broadcast_of(block));
-    case SubnetColumn::mark:
-        return std::string(mark_text(mark(row)));
-    }
-    return {};
+    return cell_text(list_columns[static_cast<std::size_t>(column)], ListRow { subnet(row), mark(row) });
 }
 
 std::string SubnetList::heading() const
@@ -127,19 +127,7 @@ std::string SubnetList::heading() const
 
 std::string_view SubnetList::column_title(SubnetColumn column)
 {
-    switch (column) {
-    case SubnetColumn::subnet:
-        return "子网";
-    case SubnetColumn::first_host:
-        return "第一个主机";
-    case SubnetColumn::last_host:
-        return "最后一个主机";
-    case SubnetColumn::broadcast:
-        return "广播地址";
-    case SubnetColumn::mark:
-        return "警告";
-    }
-    return {};
+    return list_columns[static_cast<std::size_t>(column)].title;
 }
 
 std::string_view SubnetList::mark_text(SubnetMark mark)
@@ -168,21 +156,10 @@ std::optional<std::string> SubnetList::copied_text(std::span<const RowSpan> rows
 
     std::string out = heading();
     out += '\n';
-    for (int column = 0; column < subnet_column_count; ++column) {
-        if (column > 0)
-            out += '\t';
-        out += column_title(static_cast<SubnetColumn>(column));
-    }
-    out += '\n';
+    append_tab_separated_titles<list_columns>(out);
     for (const RowSpan& span : merged(rows)) {
-        for (std::uint64_t row = span.first; row <= span.last; ++row) {
-            for (int column = 0; column < subnet_column_count; ++column) {
-                if (column > 0)
-                    out += '\t';
-                out += text(row, static_cast<SubnetColumn>(column));
-            }
-            out += '\n';
-        }
+        for (std::uint64_t row = span.first; row <= span.last; ++row)
+            append_tab_separated_row<list_columns>(out, ListRow { subnet(row), mark(row) });
     }
     return out;
 }

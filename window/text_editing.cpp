@@ -1,6 +1,6 @@
 #include "window/text_editing.h"
 
-#include "address/utf8.h"
+#include "text/utf8.h"
 #include "window/whole_address.h"
 
 #include <algorithm>
@@ -33,7 +33,7 @@ namespace {
 
 }
 
-std::optional<KeyEdit> raise_key_press(WindowModel& model, std::int32_t key_code)
+std::optional<KeyEdit> edit_for_key(WindowModel& model, std::int32_t key_code)
 {
     const auto box = focused_text_box(model);
     if (!box)
@@ -54,7 +54,7 @@ std::optional<KeyEdit> raise_key_press(WindowModel& model, std::int32_t key_code
 
 void press_key(WindowModel& model, std::int32_t key_code)
 {
-    const auto edit = raise_key_press(model, key_code);
+    const auto edit = edit_for_key(model, key_code);
     if (!edit)
         return;
     const TextSelection selection = model.selection(edit->box);

@@ -33,9 +33,9 @@ struct KeyEdit {
 // The one rule for a key with a character code: raises the focused text box's key press, which may change
 // the code, and says what the key then does to that box. A toolkit binding applies the edit to its widget;
 // press_key applies it to the model. No text box in focus, or an ended program: the key goes nowhere.
-[[nodiscard]] std::optional<KeyEdit> raise_key_press(WindowModel& model, std::int32_t key_code);
+[[nodiscard]] std::optional<KeyEdit> edit_for_key(WindowModel& model, std::int32_t key_code);
 
-// A key with a character code in the focused control, edited as raise_key_press says.
+// A key with a character code in the focused control, edited as edit_for_key says.
 void press_key(WindowModel& model, std::int32_t key_code);
 
 // Each character of `text` as a key of its own, as press_key takes it.

@@ -1,6 +1,6 @@
 // The user's actions on the window as one value type, the single list that the driver, the fuzzer, the test
-// generators and the tests share: each with its kestrin-drive line, read and written, and applied to a model
-// through text_editing.h. Consumers visit an action with one handler a kind and no catch-all, so that a new
+// generators and the tests share, each applied to a model through text_editing.h; the driver's line for
+// each is tools/drive_line.h's. Consumers visit an action with one handler a kind and no catch-all, so that a new
 // kind fails to compile wherever it is not handled. Knows no toolkit: app/ turns Qt's events into model calls.
 #pragma once
 
@@ -75,23 +75,6 @@ template<typename... Handlers> struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
 template<typename... Handlers> Overloaded(Handlers...) -> Overloaded<Handlers...>;
-
-// A kestrin-drive line, read: the action it names, or no action for a blank line or a comment, or the reason
-// it cannot be read.
-struct DriveLineReading {
-    std::optional<UserAction> action;
-    std::string_view error; // empty when the line could be read
-
-    [[nodiscard]] bool readable() const { return error.empty(); }
-};
-
-[[nodiscard]] DriveLineReading read_drive_line(std::string_view line);
-
-// The line that read_drive_line reads back as this very action. A key is written as its character, or as
-// `key #N` for a control code. Nothing when no line can say it: a text with a line feed or ending in a
-// carriage return (a line ends at its line feed, and one carriage return before it is dropped), a typed text
-// that is not UTF-8, a key code that is no code point, a click into a control that is not a text box.
-[[nodiscard]] std::optional<std::string> drive_line(const UserAction& action);
 
 // The action done to the model as the user does it; a dump changes nothing. Not named apply: argument-dependent
 // lookup would find std::apply through the variant, and prefer it for a model of a derived class.

@@ -1,6 +1,6 @@
 #include "window/whole_address.h"
 
-#include "address/utf8.h"
+#include "text/utf8.h"
 
 namespace kestrin {
 

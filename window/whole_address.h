@@ -1,9 +1,9 @@
-// A whole IPv4 address pasted into an octet box (address/address_forms.h reads it) spreads over the four
+// A whole IPv4 address pasted into an octet box (cidr/address_forms.h reads it) spreads over the four
 // octet boxes and the scroll bar, as if the user had typed each octet and moved the bar. Any other pasted
 // text is the ordinary paste's, which this file leaves alone.
 #pragma once
 
-#include "address/address_forms.h"
+#include "cidr/address_forms.h"
 #include "window/window_model.h"
 
 namespace kestrin {

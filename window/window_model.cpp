@@ -1,6 +1,6 @@
 #include "window/window_model.h"
 
-#include "address/utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 

@@ -82,6 +82,7 @@ public:
     void sub_address_KeyPress(std::int16_t Index, std::int32_t& KeyAscii);
     void sub_address_GotFocus(std::int16_t Index);
     void sub_address_Change(std::int16_t Index);
+    // Empty: see address_entry.cpp.
     void fill_subnet_dropdowns();
 
 private:

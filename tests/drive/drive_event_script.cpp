@@ -3,8 +3,8 @@
 // Tab and Shift+Tab, scroll values far outside 1..32, Up and Down, dumps, and at the end Esc before an exit
 // and a dump that must not be read. Most lines are actions as user_action.h writes them; the rest are
 // comments, blank lines and other spellings that the driver reads too.
-#include "address/utf8.h"
-#include "window/user_action.h"
+#include "text/utf8.h"
+#include "tools/drive_line.h"
 
 #include <cstdint>
 #include <iostream>

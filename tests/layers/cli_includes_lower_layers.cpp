@@ -1,5 +1,5 @@
-// Must compile: the command-line layer sees the layers below it.
-#include "address/utf8.h"
+// Must compile: the command line sees the layers below it, the window's apart.
 #include "cidr/block.h"
 #include "cli/modes.h"
-#include "window/results_report.h"
+#include "report/results.h"
+#include "text/utf8.h"

@@ -1,2 +1,2 @@
-// Must not compile: the cli layer cannot see tools/drive_script.h.
+// Must not compile: the command-line layer cannot see tools/drive_script.h.
 #include "tools/drive_script.h"

@@ -3,15 +3,15 @@
 // pasted text keeps the ordinary paste; the copy menus and Ctrl+Shift+C put the results on the clipboard.
 // Which texts are whole addresses, and what the results report says, is tested in tests/unit; here only
 // that the input and the output go through the widgets.
-#include "address/utf8.h"
 #include "app/window_binding.h"
 #include "tests/qt/event_probes.h"
 #include "tests/qt/shown_window.h"
 #include "tests/support/started_window.h"
-#include "window/results_report.h"
+#include "text/utf8.h"
 #include "window/text_editing.h"
 #include "window/whole_address.h"
 #include "window/window_model.h"
+#include "window/window_results.h"
 
 #include <QAction>
 #include <QApplication>

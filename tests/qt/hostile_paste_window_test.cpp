@@ -3,11 +3,11 @@
 // count it as 0, and the window must show what a model given the same input without a window holds: the
 // pasted octet and every result recomputed from it. How long each paste takes is written to the log; the
 // model's own handling of these texts is tested in tests/unit.
-#include "address/utf8.h"
 #include "app/window_binding.h"
 #include "tests/qt/shown_window.h"
 #include "tests/support/hostile_pastes.h"
 #include "tests/support/started_window.h"
+#include "text/utf8.h"
 #include "window/text_editing.h"
 #include "window/window_model.h"
 

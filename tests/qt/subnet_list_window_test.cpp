@@ -10,8 +10,8 @@
 #include "tests/qt/event_probes.h"
 #include "tests/qt/shown_window.h"
 #include "tests/support/reference_arithmetic.h"
-#include "window/results_report.h"
 #include "window/subnet_list.h"
+#include "window/window_results.h"
 
 #include <QAccessible>
 #include <QAction>

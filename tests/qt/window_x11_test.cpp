@@ -3,10 +3,10 @@
 #include "app/window_binding.h"
 #include "tests/qt/shown_window.h"
 #include "tests/support/started_window.h"
-#include "window/results_report.h"
 #include "window/text_editing.h"
 #include "window/whole_address.h"
 #include "window/window_model.h"
+#include "window/window_results.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -21,8 +21,9 @@
 #include "x_clipboard.h"
 #include "x_input.h"
 
-#include "address/utf8.h"
 #include "tests/support/hostile_pastes.h"
+#include "text/utf8.h"
+#include "tools/drive_line.h"
 #include "tools/drive_script.h"
 #include "window/character_codes.h"
 #include "window/layout.h"

@@ -1,5 +1,5 @@
 // Plain 32-bit arithmetic and text forms that the window's results are checked against. Deliberately
-// naive: it shares no code with address/ or window/, so a fault there cannot hide here.
+// naive: it shares no code with cidr/ or window/, so a fault there cannot hide here.
 #pragma once
 
 #include <algorithm>

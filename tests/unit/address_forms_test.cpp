@@ -1,5 +1,5 @@
 // The three written forms of an address: which texts are one, and what each octet and mask length reads as.
-#include "address/address_forms.h"
+#include "cidr/address_forms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Pastes that no key filter would let through, into each octet box of a window that already shows an
 // address: the box keeps the text, is capped to 255, or the text counts as 0, and the whole window is
 // recomputed from the octet that results.
-#include "address/utf8.h"
 #include "tests/support/hostile_pastes.h"
 #include "tests/support/reference_arithmetic.h"
 #include "tests/support/started_window.h"
+#include "text/utf8.h"
 #include "window/text_editing.h"
 
 #include <gtest/gtest.h>

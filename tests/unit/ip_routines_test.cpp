@@ -1,4 +1,4 @@
-#include "address/ip_routines.h"
+#include "window/ip_routines.h"
 
 #include "tests/support/reference_arithmetic.h"
 

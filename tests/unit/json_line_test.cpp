@@ -1,5 +1,5 @@
 // One JSON object a line: values typed as JSON types, and every string escaped into valid JSON.
-#include "address/json_line.h"
+#include "text/json_line.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "window/identity.h"
+#include "identity/identity.h"
 #include "window/layout.h"
 
 #include <gtest/gtest.h>

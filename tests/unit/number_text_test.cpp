@@ -1,4 +1,4 @@
-#include "address/number_text.h"
+#include "window/number_text.h"
 
 #include <gtest/gtest.h>
 

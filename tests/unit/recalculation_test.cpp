@@ -1,7 +1,7 @@
-#include "address/utf8.h"
 #include "model_observation.h"
 #include "tests/support/reference_arithmetic.h"
 #include "tests/support/started_window.h"
+#include "text/utf8.h"
 #include "window/text_editing.h"
 
 #include <gtest/gtest.h>

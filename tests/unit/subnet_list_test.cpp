@@ -5,8 +5,8 @@
 #include "cidr/subnet_split.h"
 #include "tests/support/reference_arithmetic.h"
 #include "tests/support/started_window.h"
-#include "window/results_report.h"
 #include "window/text_editing.h"
+#include "window/window_results.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "address/utf8.h"
 #include "model_observation.h"
 #include "tests/support/started_window.h"
+#include "text/utf8.h"
 #include "window/text_editing.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ TEST(TextEditing, RaiseKeyPressSaysWhatTheKeyDoesWithoutEditing)
         StartedWindow model;
         click_into(model, c.box);
         const auto before = snapshot(model);
-        const auto edit = raise_key_press(model, c.code);
+        const auto edit = edit_for_key(model, c.code);
         ASSERT_TRUE(edit.has_value());
         EXPECT_EQ(edit->box, c.box);
         EXPECT_EQ(edit->kind, c.kind);
@@ -69,7 +69,7 @@ TEST(TextEditing, RaiseKeyPressSaysWhatTheKeyDoesWithoutEditing)
 
     StartedWindow ended;
     ended.click(ControlId::Command2);
-    EXPECT_FALSE(raise_key_press(ended, 'x').has_value());
+    EXPECT_FALSE(edit_for_key(ended, 'x').has_value());
 }
 
 TEST(TextEditing, BackspaceDeletesTheSelectionOrTheCharacterBeforeTheCaret)

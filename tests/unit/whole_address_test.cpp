@@ -1,9 +1,9 @@
 // A whole address pasted into an octet box: what the window does with it.
 #include "window/whole_address.h"
 
-#include "address/utf8.h"
 #include "model_observation.h"
 #include "tests/support/started_window.h"
+#include "text/utf8.h"
 #include "window/text_editing.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "fuzz/window_events.h"
 #include "model_observation.h"
 #include "tests/support/started_window.h"
+#include "tools/drive_line.h"
 #include "tools/drive_script.h"
 
 #include <gtest/gtest.h>

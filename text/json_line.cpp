@@ -1,6 +1,6 @@
-#include "address/json_line.h"
+#include "text/json_line.h"
 
-#include "address/utf8.h"
+#include "text/utf8.h"
 
 #include <charconv>
 

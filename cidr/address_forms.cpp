@@ -1,6 +1,6 @@
-#include "address/address_forms.h"
+#include "cidr/address_forms.h"
 
-#include "address/text_ops.h"
+#include "text/text_ops.h"
 
 namespace kestrin {
 

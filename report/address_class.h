@@ -1,9 +1,9 @@
 // The texts the window writes about an address and its mask: the class of the first octet and the kind
-// of the mask. The octet boxes and the recalculation write them; the results report computes them for the
-// command line from plain integers.
+// of the mask. The window's octet boxes and recalculation write them; the report (results.h) computes them
+// from plain integers. Says nothing of when they are written.
 #pragma once
 
-#include "cidr/block.h"
+#include "cidr/classful.h"
 
 #include <cstdint>
 #include <string_view>

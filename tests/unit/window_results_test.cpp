@@ -1,6 +1,7 @@
 // The results report says what the window shows: checked against the cells for one address, and against
 // plain 32-bit arithmetic for many.
-#include "window/results_report.h"
+#include "report/results_printers.h"
+#include "window/window_results.h"
 
 #include "tests/support/reference_arithmetic.h"
 #include "tests/support/started_window.h"

@@ -1,4 +1,4 @@
-#include "address/utf8.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 
@@ -134,6 +134,35 @@ std::string sanitized(std::string_view bytes)
         }
     }
     return out;
+}
+
+namespace {
+
+    // The wide blocks of Unicode's East Asian Width property, coarsely: Hangul Jamo, CJK radicals to Yi,
+    // Hangul syllables, CJK compatibility ideographs, vertical and compatibility forms, full-width forms and
+    // the supplementary ideographic planes.
+    [[nodiscard]] constexpr bool is_wide(char32_t c)
+    {
+        return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F)
+            || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+            || (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+    }
+
+}
+
+std::size_t display_width(std::string_view text)
+{
+    std::size_t width = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t next = next_boundary(text, at);
+        const std::string_view character = text.substr(at, next - at);
+        width
+            += static_cast<unsigned char>(text[at]) >= 0x80 && is_valid(character) && is_wide(decode_single(character))
+            ? 2
+            : 1;
+        at = next;
+    }
+    return width;
 }
 
 } // namespace kestrin::utf8

@@ -1,5 +1,6 @@
 #include "model_observation.h"
 #include "tests/support/started_window.h"
+#include "tools/drive_line.h"
 #include "window/user_action.h"
 
 #include <gtest/gtest.h>

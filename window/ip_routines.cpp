@@ -1,8 +1,8 @@
-#include "address/ip_routines.h"
+#include "window/ip_routines.h"
 
-#include "address/number_text.h"
-#include "address/text_ops.h"
-#include "address/utf8.h"
+#include "text/text_ops.h"
+#include "text/utf8.h"
+#include "window/number_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "address/number_text.h"
+#include "window/number_text.h"
 
-#include "address/text_ops.h"
+#include "text/text_ops.h"
 
 #include <array>
 #include <charconv>

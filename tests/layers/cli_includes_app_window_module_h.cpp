@@ -1,2 +1,0 @@
-// Must not compile: the cli layer cannot see app/window_module.h.
-#include "app/window_module.h"

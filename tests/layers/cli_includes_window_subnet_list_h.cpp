@@ -1,0 +1,2 @@
+// Must not compile: the command-line layer cannot see window/subnet_list.h.
+#include "window/subnet_list.h"

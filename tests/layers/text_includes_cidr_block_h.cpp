@@ -1,0 +1,2 @@
+// Must not compile: the text layer cannot see cidr/block.h.
+#include "cidr/block.h"

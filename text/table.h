@@ -1,0 +1,185 @@
+// Rows printed from the definitions of their columns, in three layouts: a text table for people (every value
+// padded to its column's width in terminal columns, the last column unpadded), JSON Lines for scripts (one
+// object a row, keyed by the columns' keys) and tab-separated lines for the clipboard. A column says once
+// what its value is and how it is written; the layout alone decides quotes, padding and separators. Knows
+// nothing of what the rows hold.
+#pragma once
+
+#include "text/json_line.h"
+#include "text/utf8.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace kestrin {
+
+// Where a column writes its value, appending to the row's line. The same writer serves every layout: only
+// JSON puts quotes around text.
+class Cell {
+public:
+    Cell(std::string& out, bool json)
+        : out_(out)
+        , json_(json)
+    {
+    }
+
+    // Text the caller appends straight into the line (write(std::string&)); it must need no escaping in JSON:
+    // digits, dots, colons, slashes and ASCII letters, such as an address or a name of the program's.
+    template<typename Write> void plain(Write&& write)
+    {
+        if (json_)
+            out_ += '"';
+        write(out_);
+        if (json_)
+            out_ += '"';
+    }
+    // Any text, escaped in JSON.
+    void text(std::string_view value);
+    void number(std::uint64_t value)
+    {
+        char digits[20];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        out_.append(digits, result.ptr);
+    }
+
+    // Whether text beyond ASCII went in since the last call: only then does a text table measure a value's
+    // terminal columns, rather than take its bytes (the command line's fast path for --split, bench/cli).
+    [[nodiscard]] bool take_non_ascii()
+    {
+        const bool was = non_ascii_;
+        non_ascii_ = false;
+        return was;
+    }
+
+private:
+    std::string& out_;
+    bool json_;
+    bool non_ascii_ { false };
+};
+
+template<typename Row> struct Column {
+    std::string_view key; // the JSON key; empty for a column that only people read
+    std::string_view title; // the text table's heading and the clipboard's column title
+    std::size_t width; // terminal columns in the text table, the value's included
+    void (*write)(Cell&, const Row&);
+};
+
+// The columns of several tables in one, in order: a row that shares columns with another names them once.
+template<typename Row, std::size_t... Sizes>
+[[nodiscard]] constexpr auto joined_columns(const std::array<Column<Row>, Sizes>&... parts)
+{
+    std::array<Column<Row>, (Sizes + ... + 0)> joined {};
+    std::size_t at = 0;
+    ((std::copy(parts.begin(), parts.end(), joined.begin() + static_cast<std::ptrdiff_t>(at)), at += Sizes), ...);
+    return joined;
+}
+
+namespace table_detail {
+
+    // Pads what was appended since `start` with blanks to `width` terminal columns; ASCII text takes a column
+    // a byte.
+    inline void pad_from(std::string& out, std::size_t start, std::size_t width, bool non_ascii)
+    {
+        const std::size_t used
+            = non_ascii ? utf8::display_width(std::string_view(out).substr(start)) : out.size() - start;
+        if (used < width)
+            out.append(width - used, ' ');
+    }
+
+    // Calls each(index) for every column of the table, the index a compile-time constant, unrolled: the
+    // columns being known at compile time, each writer is called directly and inlined, as a hand-written row
+    // would be. The command line prints millions of rows through these (--split at sipcalc's rate and
+    // better, bench/cli).
+    template<std::size_t Count, typename Each> void for_each_index(Each&& each)
+    {
+        [&]<std::size_t... I>(std::index_sequence<I...>)
+        {
+            (each(std::integral_constant<std::size_t, I>()), ...);
+        }
+        (std::make_index_sequence<Count>());
+    }
+
+}
+
+// The tables are passed as template arguments: a constexpr array of columns with static storage.
+
+// The text table's heading: the titles in their columns.
+template<const auto& Columns> void append_text_heading(std::string& out)
+{
+    constexpr std::size_t count = std::size(Columns);
+    table_detail::for_each_index<count>([&out](auto i) {
+        const std::size_t start = out.size();
+        out += Columns[i].title;
+        if constexpr (i + 1 < count)
+            table_detail::pad_from(out, start, Columns[i].width, true);
+    });
+    out += '\n';
+}
+
+template<const auto& Columns, typename Row> void append_text_row(std::string& out, const Row& row)
+{
+    constexpr std::size_t count = std::size(Columns);
+    Cell cell(out, false);
+    table_detail::for_each_index<count>([&](auto i) {
+        const std::size_t start = out.size();
+        Columns[i].write(cell, row);
+        const bool non_ascii = cell.take_non_ascii();
+        if constexpr (i + 1 < count)
+            table_detail::pad_from(out, start, Columns[i].width, non_ascii);
+    });
+    out += '\n';
+}
+
+// One JSON object on one line; the columns without a key are left out.
+template<const auto& Columns, typename Row> void append_json_row(std::string& out, const Row& row)
+{
+    Cell cell(out, true);
+    char separator = '{';
+    table_detail::for_each_index<std::size(Columns)>([&](auto i) {
+        if constexpr (!Columns[i].key.empty()) {
+            out += separator;
+            separator = ',';
+            out += '"';
+            out += Columns[i].key;
+            out += "\":";
+            Columns[i].write(cell, row);
+        }
+    });
+    out += separator == '{' ? "{}\n" : "}\n";
+}
+
+template<const auto& Columns> void append_tab_separated_titles(std::string& out)
+{
+    constexpr std::size_t count = std::size(Columns);
+    table_detail::for_each_index<count>([&out](auto i) {
+        out += Columns[i].title;
+        out += i + 1 < count ? '\t' : '\n';
+    });
+}
+
+template<const auto& Columns, typename Row> void append_tab_separated_row(std::string& out, const Row& row)
+{
+    constexpr std::size_t count = std::size(Columns);
+    Cell cell(out, false);
+    table_detail::for_each_index<count>([&](auto i) {
+        Columns[i].write(cell, row);
+        out += i + 1 < count ? '\t' : '\n';
+    });
+}
+
+// One column's value as text alone, as a table view shows it in a cell.
+template<typename Row> [[nodiscard]] std::string cell_text(const Column<Row>& column, const Row& row)
+{
+    std::string text;
+    Cell cell(text, false);
+    column.write(cell, row);
+    return text;
+}
+
+} // namespace kestrin

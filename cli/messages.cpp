@@ -1,6 +1,6 @@
 #include "cli/messages.h"
 
-#include "address/utf8.h"
+#include "text/utf8.h"
 
 namespace kestrin::cli {
 
@@ -9,7 +9,8 @@ std::string message(std::string_view reason, std::string_view text)
     constexpr std::string_view hex_digits = "0123456789ABCDEF";
     std::string line = "kestrin: ";
     line.append(reason).append(" \"");
-    for (const char c : utf8::sanitized(text)) {
+    const std::string_view quoted = utf8::first_characters(text, quoted_characters);
+    for (const char c : utf8::sanitized(quoted)) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
         case '\n':
@@ -32,6 +33,8 @@ std::string message(std::string_view reason, std::string_view text)
                 line += c;
         }
     }
+    if (quoted.size() < text.size())
+        line += "…";
     line += '"';
     return line;
 }

@@ -1,14 +1,14 @@
-// Runs what a command line asks for, other than the window: writes the answers to `out`, refusals and
-// bad input lines to `errors`, reads "-" from `input`, and gives the exit status (0 all answered; 1 an
-// input line or a plan failed, or the answers could not be written; 2 a bad command line). Touches no
+// Runs what a request asks for, other than the window: writes the answers to `out` through one printer,
+// refusals and bad input lines to `errors`, reads "-" from `input`, and gives the exit status. Touches no
 // process state, so the tests and the fuzzer call it as the program does.
 #pragma once
 
-#include "cli/command_line.h"
+#include "cli/exit_status.h"
+#include "cli/request.h"
 #include "cli/streams.h"
 
 namespace kestrin::cli {
 
-[[nodiscard]] int run(const CommandLine& command_line, LineReader& input, Output& out, Output& errors);
+[[nodiscard]] ExitStatus run(const Request& request, LineReader& input, Output& out, Output& errors);
 
 } // namespace kestrin::cli

@@ -16,6 +16,15 @@ bool Output::flush()
 const std::string* LineReader::next_line()
 {
     line_.clear();
+    too_long_ = false;
+    bool any = false;
+    // Keeps what fits under the bound and drops the rest of the line.
+    const auto keep = [this](const char* start, std::size_t length) {
+        const std::size_t room = bound_ - std::min(bound_, line_.size());
+        if (length > room)
+            too_long_ = true;
+        line_.append(start, std::min(length, room));
+    };
     for (;;) {
         if (chunk_position_ == chunk_.size()) {
             if (at_end_)
@@ -31,18 +40,19 @@ const std::string* LineReader::next_line()
         }
         const char* start = chunk_.data() + chunk_position_;
         const std::size_t available = chunk_.size() - chunk_position_;
+        any = true;
         const void* line_feed = std::memchr(start, '\n', available);
         if (line_feed != nullptr) {
             const auto length = static_cast<std::size_t>(static_cast<const char*>(line_feed) - start);
-            line_.append(start, length);
+            keep(start, length);
             chunk_position_ += length + 1;
             ++line_number_;
             return &line_;
         }
-        line_.append(start, available);
+        keep(start, available);
         chunk_position_ = chunk_.size();
     }
-    if (line_.empty())
+    if (!any)
         return nullptr;
     ++line_number_;
     return &line_;

@@ -52,30 +52,42 @@ private:
     bool failed_ { false };
 };
 
+// The longest line the command line reads whole: any address form fits many times over. A longer line is
+// still counted, but only its start is kept.
+inline constexpr std::size_t longest_line = 4096;
+
 // Reads text one line at a time through a read function, so that standard input, a file or a string all
-// serve; only the current line is kept, however long the input.
+// serve; only the current line is kept, and of a line longer than the reader's bound only its start, so
+// that memory stays flat however long the input or any line in it.
 class LineReader {
 public:
     // Fills up to `size` bytes at `data` and says how many; 0 at the end of the input.
     using Read = std::function<std::size_t(char* data, std::size_t size)>;
 
-    explicit LineReader(Read read)
+    explicit LineReader(Read read, std::size_t bound = longest_line)
         : read_(std::move(read))
+        , bound_(bound)
     {
     }
 
     // The next line, without its line feed; nothing at the end of the input. A last line without a line
-    // feed still counts. The text stays valid until the next call.
+    // feed still counts. The text stays valid until the next call. Of a line longer than the bound, the
+    // first `bound` bytes; too_long() says so.
     [[nodiscard]] const std::string* next_line();
     // The number of the line that next_line gave last, counted from 1.
     [[nodiscard]] std::size_t line_number() const { return line_number_; }
+    // The line that next_line gave last was longer than the bound and is cut.
+    [[nodiscard]] bool too_long() const { return too_long_; }
+    [[nodiscard]] std::size_t bound() const { return bound_; }
 
 private:
     Read read_;
+    std::size_t bound_;
     std::string chunk_;
     std::size_t chunk_position_ { 0 };
     bool at_end_ { false };
     std::string line_;
+    bool too_long_ { false };
     std::size_t line_number_ { 0 };
 };
 

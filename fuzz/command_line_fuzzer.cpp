@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string out;
     bool cut_short = false;
     std::string errors;
-    const cli::CommandLine command_line = cli::read_command_line(pointers);
+    const cli::Request request = cli::read_request(pointers);
     int status = 0;
     {
         cli::Output out_stream(
@@ -58,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             4096);
         cli::Output error_stream([&](std::string_view written) { return errors += written, true; }, 0);
         cli::LineReader reader(cli::read_from(input));
-        status = cli::run(command_line, reader, out_stream, error_stream);
+        status = static_cast<int>(cli::run(request, reader, out_stream, error_stream));
     }
 
-    if (const auto violation = fuzz::first_violation({ command_line, input, status, out, cut_short, errors })) {
+    if (const auto violation = fuzz::first_violation({ request, input, status, out, cut_short, errors })) {
         std::fprintf(stderr, "command-line property broken: %s\n", violation->c_str());
         for (const std::string& argument : arguments)
             std::fprintf(stderr, "argument: \"%.200s\"\n", argument.c_str());

@@ -127,30 +127,28 @@ namespace {
     }
 
     // Split rows from the first: each the next subnet of the network, with its hosts and size.
-    std::optional<std::string> split_fault(
-        const cli::CommandLine& command_line, const std::vector<Json>& rows, bool cut_short)
+    std::optional<std::string> split_fault(const cli::request::Split& c, const std::vector<Json>& rows, bool cut_short)
     {
-        const cli::CommandLine& c = command_line;
-        const std::uint64_t count = std::uint64_t { 1 } << (c.split_length - c.network.length);
+        const std::uint64_t count = std::uint64_t { 1 } << (c.length - c.network.length);
         if (rows.size() > count || (!cut_short && rows.size() != count))
             return "a split with the wrong number of rows";
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const auto subnet = cidr_of(rows[i]["subnet"]);
-            const std::uint32_t expected = c.network.address + static_cast<std::uint32_t>(i << (32 - c.split_length));
-            if (!subnet || subnet->address != expected || subnet->length != c.split_length)
+            const std::uint32_t expected = c.network.address + static_cast<std::uint32_t>(i << (32 - c.length));
+            if (!subnet || subnet->address != expected || subnet->length != c.length)
                 return "split rows that do not tile the network";
-            const reference::HostRange hosts = reference::host_range(expected, c.split_length);
+            const reference::HostRange hosts = reference::host_range(expected, c.length);
             if (address_of(rows[i]["first_host"]) != hosts.first || address_of(rows[i]["last_host"]) != hosts.last
-                || address_of(rows[i]["broadcast"]) != reference::broadcast_of(expected, c.split_length)
-                || rows[i]["addresses"] != std::uint64_t { 1 } << (32 - c.split_length))
+                || address_of(rows[i]["broadcast"]) != reference::broadcast_of(expected, c.length)
+                || rows[i]["addresses"] != std::uint64_t { 1 } << (32 - c.length))
                 return "a split row that 32-bit arithmetic denies";
         }
         return std::nullopt;
     }
 
-    std::optional<std::string> hosts_fault(const cli::CommandLine& command_line, const std::vector<Json>& rows)
+    std::optional<std::string> hosts_fault(const cli::request::Hosts& request, const std::vector<Json>& rows)
     {
-        const Interval network = interval_of({ command_line.network.address, command_line.network.length });
+        const Interval network = interval_of({ request.network.address, request.network.length });
         std::vector<Interval> used;
         std::vector<Cidr> free;
         std::vector<std::uint64_t> counts;
@@ -177,7 +175,7 @@ namespace {
             counts.push_back(hosts);
             used.push_back(interval_of(*subnet));
         }
-        std::vector<std::uint64_t> asked = command_line.host_counts;
+        std::vector<std::uint64_t> asked = request.counts;
         std::sort(asked.begin(), asked.end());
         std::sort(counts.begin(), counts.end());
         if (asked != counts)
@@ -212,7 +210,7 @@ namespace {
 
     // The blocks an --aggregate run was given: its arguments, and the lines of standard input that the
     // errors do not name.
-    std::vector<Interval> aggregate_input(const CommandLineRun& run)
+    std::vector<Interval> aggregate_input(const CommandLineRun& run, const cli::request::Aggregate& request)
     {
         std::vector<Interval> intervals;
         std::vector<std::size_t> reported;
@@ -227,7 +225,7 @@ namespace {
             lines.push_back(input.substr(0, end));
             input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
         }
-        for (const cli::Operand& operand : run.command_line.operands) {
+        for (const cli::Operand& operand : request.operands) {
             if (operand.block) {
                 intervals.push_back(interval_of({ operand.block->address, operand.block->length }));
                 continue;
@@ -268,13 +266,13 @@ namespace {
 
 std::optional<std::string> first_violation(const CommandLineRun& run)
 {
-    const cli::CommandLine& command_line = run.command_line;
+    const auto* refusal = std::get_if<cli::request::Refusal>(&run.request);
     if (run.status < 0 || run.status > 2)
         return "a status other than 0, 1 and 2";
-    if ((command_line.mode == cli::Mode::refuse) != (run.status == 2))
+    if ((refusal != nullptr) != (run.status == 2))
         return "status 2 other than for a refused command line";
-    if (command_line.mode == cli::Mode::refuse) {
-        if (!run.out.empty() || run.errors != command_line.refusal + "\n" || count_of(run.errors, "\n") != 1)
+    if (refusal != nullptr) {
+        if (!run.out.empty() || run.errors != refusal->line + "\n" || count_of(run.errors, "\n") != 1)
             return "a refusal that is not one line on standard error alone";
         return std::nullopt;
     }
@@ -284,10 +282,16 @@ std::optional<std::string> first_violation(const CommandLineRun& run)
         return "output cut short without status 1";
     if (!run.out_cut_short && (run.status == 1) != (lines_reported || no_room))
         return "status 1 without a reported line or plan, or a report with status 0";
-    if (command_line.format != cli::Format::json)
+    const auto* print = std::get_if<cli::request::Print>(&run.request);
+    const auto* split = std::get_if<cli::request::Split>(&run.request);
+    const auto* hosts = std::get_if<cli::request::Hosts>(&run.request);
+    const auto* range = std::get_if<cli::request::Range>(&run.request);
+    const auto* aggregate = std::get_if<cli::request::Aggregate>(&run.request);
+    const auto json = [](const auto* mode) { return mode != nullptr && mode->format == cli::Format::json; };
+    if (!json(print) && !json(split) && !json(hosts) && !json(range) && !json(aggregate))
         return std::nullopt;
     // Only the rows that came out whole can be judged when the reader went away.
-    if (run.out_cut_short && command_line.mode != cli::Mode::split && command_line.mode != cli::Mode::print)
+    if (run.out_cut_short && split == nullptr && print == nullptr)
         return std::nullopt;
 
     std::vector<Json> rows;
@@ -297,30 +301,23 @@ std::optional<std::string> first_violation(const CommandLineRun& run)
             return "a JSON line that is no object";
         rows.push_back(std::move(row));
     }
-    switch (command_line.mode) {
-    case cli::Mode::print:
+    if (print != nullptr) {
         for (const Json& row : rows) {
             if (auto fault = print_fault(row))
                 return fault;
         }
         return std::nullopt;
-    case cli::Mode::split:
-        return split_fault(command_line, rows, run.out_cut_short);
-    case cli::Mode::hosts:
+    }
+    if (split != nullptr)
+        return split_fault(*split, rows, run.out_cut_short);
+    if (hosts != nullptr) {
         if (no_room)
             return run.out.empty() ? std::nullopt : std::optional<std::string>("a failed plan that printed");
-        return hosts_fault(command_line, rows);
-    case cli::Mode::range:
-        return blocks_fault(rows, { { command_line.range_first, command_line.range_last } });
-    case cli::Mode::aggregate:
-        return blocks_fault(rows, aggregate_input(run));
-    case cli::Mode::window:
-    case cli::Mode::help:
-    case cli::Mode::version:
-    case cli::Mode::refuse:
-        return std::nullopt;
+        return hosts_fault(*hosts, rows);
     }
-    return std::nullopt;
+    if (range != nullptr)
+        return blocks_fault(rows, { { range->first, range->last } });
+    return blocks_fault(rows, aggregate_input(run, *aggregate));
 }
 
 } // namespace kestrin::fuzz

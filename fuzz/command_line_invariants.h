@@ -5,7 +5,7 @@
 // what they must with the fewest blocks). Runs nothing itself.
 #pragma once
 
-#include "cli/command_line.h"
+#include "cli/request.h"
 
 #include <optional>
 #include <string>
@@ -14,7 +14,7 @@
 namespace kestrin::fuzz {
 
 struct CommandLineRun {
-    const cli::CommandLine& command_line;
+    const cli::Request& request;
     std::string_view input; // standard input as given
     int status;
     std::string_view out; // as written, possibly cut short where the reader went away

@@ -1,8 +1,8 @@
 // Runs a command line in-process as the program does, with strings for its three streams.
 #pragma once
 
-#include "cli/command_line.h"
 #include "cli/modes.h"
+#include "cli/request.h"
 
 #include <string>
 #include <string_view>
@@ -26,7 +26,7 @@ inline CliRun run_cli(const std::vector<std::string>& arguments, std::string_vie
         cli::Output out([&run](std::string_view bytes) { return run.out.append(bytes), true; });
         cli::Output errors([&run](std::string_view bytes) { return run.errors.append(bytes), true; }, 0);
         cli::LineReader reader(cli::read_from(input));
-        run.status = cli::run(cli::read_command_line(pointers), reader, out, errors);
+        run.status = static_cast<int>(cli::run(cli::read_request(pointers), reader, out, errors));
     }
     return run;
 }

@@ -1,5 +1,5 @@
 // Each command-line mode as the program runs it, through string streams: what it prints, what it reports,
-// and the status. The arithmetic itself is the cidr layer's and the oracle test's (tests/cli/).
+// and the status. The arithmetic itself is the cidr layer's and the oracle test's (tests/program/).
 #include "cli/modes.h"
 
 #include "cli_run.h"
@@ -93,7 +93,7 @@ TEST(Split, StreamsInBoundedPiecesAndStopsWhenTheOutputFails)
     cli::Output errors([](std::string_view) { return true; }, 0);
     cli::LineReader input(cli::read_from(""));
     const char* arguments[] = { "--split", "32", "--json", "0.0.0.0/1" };
-    EXPECT_EQ(cli::run(cli::read_command_line(arguments), input, out, errors), 1);
+    EXPECT_EQ(cli::run(cli::read_request(arguments), input, out, errors), cli::ExitStatus::input_failed);
     EXPECT_EQ(pieces, 3U);
     EXPECT_LT(largest, std::size_t { 1 } << 17);
 }

@@ -10,6 +10,17 @@ using namespace kestrin::cli;
 
 namespace {
 
+// A read function that hands the text over at most `chunk` bytes at a time.
+LineReader::Read in_chunks(std::string_view text, std::size_t chunk)
+{
+    return [text, chunk](char* data, std::size_t size) mutable {
+        const std::size_t count = std::min({ size, chunk, text.size() });
+        text.copy(data, count);
+        text.remove_prefix(count);
+        return count;
+    };
+}
+
 std::vector<std::string> lines_of(LineReader& reader)
 {
     std::vector<std::string> lines;
@@ -26,13 +37,7 @@ TEST(LineReader, ReadsTheSameLinesWhateverTheChunksAreAndKeepsALastLineWithoutAL
     const std::vector<std::string> expected = { "10.0.0.1", "", "# note\r", std::string(100'000, '9'), "last" };
     for (const std::size_t chunk : { std::size_t { 1 }, std::size_t { 3 }, std::size_t { 70'000 } }) {
         SCOPED_TRACE(chunk);
-        std::string_view rest = input;
-        LineReader reader([&rest, chunk](char* data, std::size_t size) {
-            const std::size_t count = std::min({ size, chunk, rest.size() });
-            rest.copy(data, count);
-            rest.remove_prefix(count);
-            return count;
-        });
+        LineReader reader(in_chunks(input, chunk), 200'000);
         EXPECT_EQ(lines_of(reader), expected);
         EXPECT_EQ(reader.line_number(), 5U);
         EXPECT_EQ(reader.next_line(), nullptr);
@@ -65,4 +70,25 @@ TEST(Output, HandsOnLargePiecesAndDropsEverythingAfterAFailedWrite)
         EXPECT_FALSE(out.flush());
     }
     EXPECT_EQ(pieces.size(), 2U);
+}
+
+// A line past the bound is kept only to the bound, however long it is and however it arrives, and the lines
+// after it are read as ever.
+TEST(LineReader, KeepsOnlyTheStartOfALineLongerThanItsBound)
+{
+    const std::string input = "short\n" + std::string(100'000, 'a') + "\r\n10.0.0.1\n" + std::string(11, 'b');
+    for (const std::size_t chunk : { std::size_t { 1 }, std::size_t { 7 }, std::size_t { 70'000 } }) {
+        SCOPED_TRACE(chunk);
+        LineReader reader(in_chunks(input, chunk), 10);
+        std::vector<std::pair<std::string, bool>> lines;
+        while (const std::string* line = reader.next_line())
+            lines.emplace_back(*line, reader.too_long());
+        EXPECT_EQ(lines,
+            (std::vector<std::pair<std::string, bool>> {
+                { "short", false }, { "aaaaaaaaaa", true }, { "10.0.0.1", false }, { "bbbbbbbbbb", true } }));
+        EXPECT_EQ(reader.line_number(), 4U);
+    }
+    LineReader exactly(read_from("0123456789\n"), 10);
+    ASSERT_NE(exactly.next_line(), nullptr);
+    EXPECT_FALSE(exactly.too_long());
 }

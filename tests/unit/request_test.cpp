@@ -1,5 +1,5 @@
 // What the arguments ask for, and the one line that refuses a bad command line before anything runs.
-#include "cli/command_line.h"
+#include "cli/request.h"
 
 #include "cli/messages.h"
 #include "cli_run.h"
@@ -14,12 +14,21 @@ using namespace kestrin::testing;
 
 namespace {
 
-cli::CommandLine read(const std::vector<std::string>& arguments)
+cli::Request read(const std::vector<std::string>& arguments)
 {
     std::vector<const char*> pointers;
     for (const std::string& argument : arguments)
         pointers.push_back(argument.c_str());
-    return cli::read_command_line(pointers);
+    return cli::read_request(pointers);
+}
+
+// The request of this type, which the test fails without.
+template<typename Type> Type read_as(const std::vector<std::string>& arguments)
+{
+    const cli::Request request = read(arguments);
+    const auto* typed = std::get_if<Type>(&request);
+    EXPECT_NE(typed, nullptr) << "request #" << request.index();
+    return typed != nullptr ? *typed : Type {};
 }
 
 }
@@ -69,9 +78,7 @@ TEST(ReadCommandLine, RefusesABadCommandLineWithOneLineNamingTheArgument)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        const cli::CommandLine command_line = read(c.arguments);
-        EXPECT_EQ(command_line.mode, cli::Mode::refuse);
-        EXPECT_EQ(command_line.refusal, "kestrin: " + c.refusal);
+        EXPECT_EQ(read_as<cli::request::Refusal>(c.arguments).line, "kestrin: " + c.refusal);
         const CliRun run = run_cli(c.arguments);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
@@ -81,41 +88,39 @@ TEST(ReadCommandLine, RefusesABadCommandLineWithOneLineNamingTheArgument)
 
 TEST(ReadCommandLine, ReadsEachModeWithItsOptionsAnywhere)
 {
-    const cli::CommandLine split = read({ "10.1.2.3/16", "--json", "--split=24" });
-    EXPECT_EQ(split.mode, cli::Mode::split);
+    const auto split = read_as<cli::request::Split>({ "10.1.2.3/16", "--json", "--split=24" });
     EXPECT_EQ(split.format, cli::Format::json);
     EXPECT_EQ(split.network, (cidr::Block { 0x0A010000, 16 }));
-    EXPECT_EQ(split.split_length, 24);
+    EXPECT_EQ(split.length, 24);
 
-    const cli::CommandLine hosts = read({ "-hosts", "120,50,1", "10.0.0.0" });
-    EXPECT_EQ(hosts.mode, cli::Mode::hosts);
-    EXPECT_EQ(hosts.host_counts, (std::vector<std::uint64_t> { 120, 50, 1 }));
+    const auto hosts = read_as<cli::request::Hosts>({ "-hosts", "120,50,1", "10.0.0.0" });
+    EXPECT_EQ(hosts.counts, (std::vector<std::uint64_t> { 120, 50, 1 }));
     EXPECT_EQ(hosts.network, (cidr::Block { 0x0A000000, 8 })); // a plain address: its class's natural mask
 
-    const cli::CommandLine range = read({ "--range", "10.0.0.1", "10.0.0.1" });
-    EXPECT_EQ(range.mode, cli::Mode::range);
-    EXPECT_EQ(range.range_first, 0x0A000001u);
-    EXPECT_EQ(range.range_last, 0x0A000001u);
+    const auto range = read_as<cli::request::Range>({ "--range", "10.0.0.1", "10.0.0.1" });
+    EXPECT_EQ(range.first, 0x0A000001u);
+    EXPECT_EQ(range.last, 0x0A000001u);
 
-    const cli::CommandLine aggregate = read({ "--aggregate", "10.0.0.1", "-", "10.0.0.0 255.255.255.0" });
+    const auto aggregate
+        = read_as<cli::request::Aggregate>({ "--aggregate", "10.0.0.1", "-", "10.0.0.0 255.255.255.0" });
     ASSERT_EQ(aggregate.operands.size(), 3U);
     EXPECT_EQ(aggregate.operands[0].block, (cidr::Block { 0x0A000001, 32 })); // a plain address: itself
     EXPECT_EQ(aggregate.operands[1].block, std::nullopt);
     EXPECT_EQ(aggregate.operands[2].block, (cidr::Block { 0x0A000000, 24 }));
 
-    const cli::CommandLine print = read({ "-platform", "offscreen", "--print", "--", "192.168.1.77", "-" });
-    EXPECT_EQ(print.mode, cli::Mode::print);
+    const auto print = read_as<cli::request::Print>({ "-platform", "offscreen", "--print", "--", "192.168.1.77", "-" });
     ASSERT_EQ(print.operands.size(), 2U);
     EXPECT_EQ(print.operands[0].block, (cidr::Block { 0xC0A8014D, 24 }));
 
-    const cli::CommandLine window = read({ "-style", "fusion", "-reverse", "--platform", "xcb", " 10.1.2.3 " });
-    EXPECT_EQ(window.mode, cli::Mode::window);
-    EXPECT_EQ(window.window_address, " 10.1.2.3 ");
-    EXPECT_EQ(read({}).mode, cli::Mode::window);
-    EXPECT_EQ(read({}).window_address, std::nullopt);
+    const auto window
+        = read_as<cli::request::Window>({ "-style", "fusion", "-reverse", "--platform", "xcb", " 10.1.2.3 " });
+    EXPECT_EQ(window.start_address, " 10.1.2.3 ");
+    EXPECT_TRUE(window.platform_named);
+    EXPECT_EQ(read_as<cli::request::Window>({}).start_address, std::nullopt);
+    EXPECT_FALSE(read_as<cli::request::Window>({ "-style", "fusion" }).platform_named);
 
-    EXPECT_EQ(read({ "--help", "300.1.1.1" }).mode, cli::Mode::help);
-    EXPECT_EQ(read({ "--print", "-v" }).mode, cli::Mode::version);
+    read_as<cli::request::Help>({ "--help", "300.1.1.1" });
+    read_as<cli::request::Version>({ "--print", "-v" });
 }
 
 // An argument is named as it was given, but never over two lines or as a command to the terminal.
@@ -126,5 +131,6 @@ TEST(Message, KeepsTheUsersTextOnOneLineAndPrintable)
         cli::message("无效的地址", "a\nb\tc\r\x1B[31m\x7F"), "kestrin: 无效的地址 \"a\\nb\\tc\\r\\x1B[31m\\x7F\"");
     EXPECT_EQ(cli::message("r", "say \"hi\" \\ 到"), "kestrin: r \"say \\\"hi\\\" \\\\ 到\"");
     EXPECT_EQ(cli::message("r", "\xFF"), "kestrin: r \"\xEF\xBF\xBD\"");
-    EXPECT_EQ(read({ "--print", "1.2.3.4\n--frob" }).refusal, "kestrin: 无效的地址 \"1.2.3.4\\n--frob\"");
+    EXPECT_EQ(read_as<cli::request::Refusal>({ "--print", "1.2.3.4\n--frob" }).line,
+        "kestrin: 无效的地址 \"1.2.3.4\\n--frob\"");
 }

@@ -1,0 +1,108 @@
+// Every option kestrin reads, declared once: its name, what it does, the name of its value, its help text,
+// its usage line and what a shell completes its value with. The request reader (request.h) parses by this
+// table, --help is printed from it (usage.h), the shell completions are generated from it (completions.h),
+// and a test holds the manual page against it. Qt's own options, which the window takes, are listed apart:
+// the reader passes over them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace kestrin::cli {
+
+enum class Act : std::uint8_t {
+    print,
+    split,
+    hosts,
+    range,
+    aggregate,
+    json,
+    help,
+    version,
+};
+
+// What a shell offers for an option's value.
+enum class ValueHint : std::uint8_t {
+    none, // anything: nothing to offer
+    prefix_length, // the prefix lengths 1 to 32
+};
+
+struct OptionSpec {
+    std::string_view name; // read with one dash or two, as Qt reads its own
+    std::string_view short_name; // one letter, or empty
+    Act act;
+    std::string_view value_name; // empty for an option without a value
+    // --help's text; a line break starts a continuation line under the first.
+    std::string_view help;
+    // A mode's usage line, after "kestrin "; empty for an option that is no mode.
+    std::string_view synopsis;
+    ValueHint value_hint { ValueHint::none };
+
+    [[nodiscard]] constexpr bool takes_value() const { return !value_name.empty(); }
+    [[nodiscard]] constexpr bool is_mode() const { return !synopsis.empty(); }
+};
+
+inline constexpr std::array<OptionSpec, 8> options { {
+    { "print", "", Act::print, "", "不打开窗口，打印每个地址的计算结果；\"-\" 表示从标准输入逐行读取地址",
+        "--print [--json] 地址..." },
+    { "split", "", Act::split, "长度", "列出网络中给定掩码位数的全部子网", "--split 长度 [--json] 网络",
+        ValueHint::prefix_length },
+    { "hosts", "", Act::hosts, "主机数", "按主机数划分子网（VLSM），多个主机数以逗号分隔，并列出剩余的地址块",
+        "--hosts 主机数[,主机数...] [--json] 网络" },
+    { "range", "", Act::range, "", "把起始地址到结束地址的范围写成最少的 CIDR 网段",
+        "--range [--json] 起始地址 结束地址" },
+    { "aggregate", "", Act::aggregate, "",
+        "把给出的网段合并成最少的 CIDR 网段；只有地址时表示这一个地址（/32）；\n\"-\" 表示从标准输入逐行读取网段",
+        "--aggregate [--json] 网段..." },
+    { "json", "", Act::json, "", "与以上选项同用，每个结果输出为一行 JSON", "" },
+    { "help", "h", Act::help, "", "显示本帮助并退出", "" },
+    { "version", "v", Act::version, "", "显示版本并退出", "" },
+} };
+
+// The option with this long or short name.
+[[nodiscard]] constexpr std::optional<OptionSpec> option_named(std::string_view name)
+{
+    for (const OptionSpec& option : options) {
+        if (option.name == name || (!option.short_name.empty() && option.short_name == name))
+            return option;
+    }
+    return std::nullopt;
+}
+
+// QGuiApplication's and QApplication's own options, documented for Qt 6, read with one dash or two.
+struct QtOption {
+    std::string_view name;
+    bool takes_value;
+    std::string_view values; // what a shell offers for the value, separated by blanks
+};
+
+inline constexpr std::array<QtOption, 21> qt_options { {
+    { "platform", true, "xcb wayland offscreen" },
+    { "platformpluginpath", true, "" },
+    { "platformtheme", true, "" },
+    { "plugin", true, "" },
+    { "qwindowgeometry", true, "" },
+    { "qwindowicon", true, "" },
+    { "qwindowtitle", true, "" },
+    { "geometry", true, "" },
+    { "title", true, "" },
+    { "icon", true, "" },
+    { "session", true, "" },
+    { "display", true, "" },
+    { "name", true, "" },
+    { "style", true, "" },
+    { "stylesheet", true, "" },
+    { "reverse", false, "" },
+    { "widgetcount", false, "" },
+    { "nograb", false, "" },
+    { "dograb", false, "" },
+    { "sync", false, "" },
+    { "testability", false, "" },
+} };
+
+// Qt's options that carry their value after "=" in the same argument.
+inline constexpr std::array<std::string_view, 3> qt_options_with_equals { "style=", "stylesheet=", "qmljsdebugger=" };
+
+} // namespace kestrin::cli

@@ -1,0 +1,21 @@
+#include "cli/printer.h"
+
+#include "report/results_printers.h"
+
+namespace kestrin::cli {
+
+void Printer::results(const Results& results)
+{
+    std::string& buffer = out_.buffer();
+    if (json_) {
+        append_results_json(buffer, results);
+    } else {
+        if (!first_results_)
+            buffer += '\n';
+        append_results_text(buffer, results);
+    }
+    first_results_ = false;
+    out_.written();
+}
+
+} // namespace kestrin::cli

@@ -1,0 +1,308 @@
+#include "cli/request.h"
+
+#include "cidr/block_text.h"
+#include "cli/messages.h"
+#include "cli/options.h"
+#include "text/text_ops.h"
+
+#include <charconv>
+#include <stdexcept>
+#include <string_view>
+
+namespace kestrin::cli {
+
+namespace {
+
+    // The arguments sorted out by the options table, before any mode reads its operands.
+    struct Scan {
+        std::vector<std::string_view> operands;
+        std::optional<OptionSpec> mode;
+        std::string_view mode_argument; // the mode's option as written
+        std::string_view value; // the mode's value, for a mode that takes one
+        bool json { false };
+        bool help { false };
+        bool version { false };
+        bool platform_named { false };
+    };
+
+    request::Refusal refusal(std::string_view reason, std::string_view argument)
+    {
+        return { message(reason, argument) };
+    }
+
+    const QtOption* qt_option_named(std::string_view name)
+    {
+        for (const QtOption& option : qt_options) {
+            if (option.name == name)
+                return &option;
+        }
+        return nullptr;
+    }
+
+    bool is_qt_flag(std::string_view name)
+    {
+        if (const QtOption* option = qt_option_named(name); option != nullptr && !option->takes_value)
+            return true;
+        for (const std::string_view prefix : qt_options_with_equals) {
+            if (name.starts_with(prefix))
+                return true;
+        }
+        return false;
+    }
+
+    std::variant<Scan, request::Refusal> scan(std::span<const char* const> arguments)
+    {
+        Scan scan;
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            const std::string_view argument = arguments[i];
+            if (argument == "--") {
+                for (++i; i < arguments.size(); ++i)
+                    scan.operands.emplace_back(arguments[i]);
+                break;
+            }
+            if (argument.size() < 2 || argument[0] != '-') {
+                scan.operands.push_back(argument);
+                continue;
+            }
+            std::string_view name = argument.substr(argument.starts_with("--") ? 2 : 1);
+            if (const QtOption* qt = qt_option_named(name);
+                qt != nullptr && qt->takes_value && i + 1 < arguments.size()) {
+                scan.platform_named = scan.platform_named || name == "platform";
+                ++i;
+                continue;
+            }
+            if (is_qt_flag(name))
+                continue;
+
+            std::optional<std::string_view> value;
+            if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
+                value = name.substr(equals + 1);
+                name = name.substr(0, equals);
+            }
+            const auto option = option_named(name);
+            if (!option || (value && !option->takes_value()))
+                return refusal("未知的选项", argument);
+            if (option->takes_value() && !value) {
+                if (i + 1 == arguments.size())
+                    return refusal("选项缺少值", argument);
+                value = arguments[++i];
+            }
+            switch (option->act) {
+            case Act::json:
+                scan.json = true;
+                continue;
+            case Act::help:
+                scan.help = true;
+                continue;
+            case Act::version:
+                scan.version = true;
+                continue;
+            case Act::print:
+            case Act::split:
+            case Act::hosts:
+            case Act::range:
+            case Act::aggregate:
+                break;
+            }
+            if (scan.mode && scan.mode->act != option->act)
+                return refusal("选项不能同用", argument);
+            scan.mode = option;
+            scan.mode_argument = argument;
+            scan.value = value.value_or(std::string_view {});
+        }
+        return scan;
+    }
+
+    // "选项须与 --print、--split、--hosts、--range 或 --aggregate 同用", the modes from the table.
+    std::string modes_reason()
+    {
+        std::vector<std::string_view> modes;
+        for (const OptionSpec& option : options) {
+            if (option.is_mode())
+                modes.push_back(option.name);
+        }
+        std::string reason = "选项须与 ";
+        for (std::size_t i = 0; i < modes.size(); ++i) {
+            if (i > 0)
+                reason += i + 1 == modes.size() ? " 或 " : "、";
+            reason.append("--").append(modes[i]);
+        }
+        return reason + " 同用";
+    }
+
+    // A decimal number of digits only, within [minimum, maximum].
+    std::optional<std::uint64_t> number_in(std::string_view text, std::uint64_t minimum, std::uint64_t maximum)
+    {
+        std::uint64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || !is_ascii_digit(text.front()) || error != std::errc {} || end != text.data() + text.size()
+            || value < minimum || value > maximum)
+            return std::nullopt;
+        return value;
+    }
+
+    // The most usable hosts any block has: those of a /0.
+    constexpr std::uint64_t most_hosts = (std::uint64_t { 1 } << 32) - 2;
+
+    Format format_of(const Scan& scan)
+    {
+        return scan.json ? Format::json : Format::text;
+    }
+
+    Request read_window(const Scan& scan)
+    {
+        if (scan.json)
+            return refusal(modes_reason(), "--json");
+        if (scan.operands.size() > 1)
+            return refusal("多余的参数", scan.operands[1]);
+        request::Window window { .start_address = {}, .platform_named = scan.platform_named };
+        if (!scan.operands.empty()) {
+            if (!cidr::read_block(scan.operands[0], cidr::PlainAddress::natural_mask))
+                return refusal("无效的地址", scan.operands[0]);
+            window.start_address = std::string(scan.operands[0]);
+        }
+        return window;
+    }
+
+    // The operands of a mode that reads addresses or blocks, "-" among them at most once.
+    std::variant<std::vector<Operand>, request::Refusal> read_operands(
+        const Scan& scan, cidr::PlainAddress plain, bool whole_networks)
+    {
+        if (scan.operands.empty())
+            return refusal("选项缺少地址", scan.mode_argument);
+        std::vector<Operand> operands;
+        bool standard_input = false;
+        for (const std::string_view operand : scan.operands) {
+            if (operand == "-") {
+                if (standard_input)
+                    return refusal("多余的参数", operand);
+                standard_input = true;
+                operands.push_back({});
+                continue;
+            }
+            const auto block = cidr::read_block(operand, plain);
+            if (!block)
+                return refusal("无效的地址", operand);
+            if (whole_networks && cidr::has_host_bits(*block))
+                return refusal("主机位不为 0", operand);
+            operands.push_back({ block });
+        }
+        return operands;
+    }
+
+    // The one network of a mode, its host bits cleared.
+    std::variant<cidr::Block, request::Refusal> read_network(const Scan& scan)
+    {
+        if (scan.operands.empty())
+            return refusal("选项缺少网络", scan.mode_argument);
+        if (scan.operands.size() > 1)
+            return refusal("多余的参数", scan.operands[1]);
+        const auto network = cidr::read_block(scan.operands[0], cidr::PlainAddress::natural_mask);
+        if (!network)
+            return refusal("无效的地址", scan.operands[0]);
+        return cidr::network_of(*network);
+    }
+
+    Request read_print(const Scan& scan)
+    {
+        auto operands = read_operands(scan, cidr::PlainAddress::natural_mask, false);
+        if (auto* refused = std::get_if<request::Refusal>(&operands))
+            return std::move(*refused);
+        return request::Print { format_of(scan), std::get<std::vector<Operand>>(std::move(operands)) };
+    }
+
+    Request read_aggregate(const Scan& scan)
+    {
+        auto operands = read_operands(scan, cidr::PlainAddress::single_address, true);
+        if (auto* refused = std::get_if<request::Refusal>(&operands))
+            return std::move(*refused);
+        return request::Aggregate { format_of(scan), std::get<std::vector<Operand>>(std::move(operands)) };
+    }
+
+    Request read_split(const Scan& scan)
+    {
+        const auto length = number_in(scan.value, 1, 32);
+        if (!length)
+            return refusal("无效的子网长度", scan.value);
+        const auto network = read_network(scan);
+        if (const auto* refused = std::get_if<request::Refusal>(&network))
+            return *refused;
+        const cidr::Block block = std::get<cidr::Block>(network);
+        if (static_cast<int>(*length) < block.length)
+            return refusal("子网长度短于网络的掩码长度", scan.value);
+        return request::Split { format_of(scan), block, static_cast<int>(*length) };
+    }
+
+    Request read_hosts(const Scan& scan)
+    {
+        request::Hosts hosts { .format = format_of(scan), .network = {}, .counts = {} };
+        std::string_view rest = scan.value;
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view item = rest.substr(0, comma);
+            const auto count = number_in(item, 1, most_hosts);
+            if (!count)
+                return refusal("无效的主机数", item);
+            hosts.counts.push_back(*count);
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+        const auto network = read_network(scan);
+        if (const auto* refused = std::get_if<request::Refusal>(&network))
+            return *refused;
+        hosts.network = std::get<cidr::Block>(network);
+        return hosts;
+    }
+
+    Request read_range(const Scan& scan)
+    {
+        if (scan.operands.size() < 2)
+            return refusal("选项缺少地址", scan.mode_argument);
+        if (scan.operands.size() > 2)
+            return refusal("多余的参数", scan.operands[2]);
+        const auto first = cidr::read_address(scan.operands[0]);
+        if (!first)
+            return refusal("无效的地址", scan.operands[0]);
+        const auto last = cidr::read_address(scan.operands[1]);
+        if (!last)
+            return refusal("无效的地址", scan.operands[1]);
+        if (*first > *last)
+            return refusal("起始地址在结束地址之后", scan.operands[0]);
+        return request::Range { format_of(scan), *first, *last };
+    }
+
+}
+
+Request read_request(std::span<const char* const> arguments)
+{
+    const auto scanned = scan(arguments);
+    if (const auto* refused = std::get_if<request::Refusal>(&scanned))
+        return *refused;
+    const Scan& scan = std::get<Scan>(scanned);
+    if (scan.help)
+        return request::Help {};
+    if (scan.version)
+        return request::Version {};
+    if (!scan.mode)
+        return read_window(scan);
+    switch (scan.mode->act) {
+    case Act::print:
+        return read_print(scan);
+    case Act::split:
+        return read_split(scan);
+    case Act::hosts:
+        return read_hosts(scan);
+    case Act::range:
+        return read_range(scan);
+    case Act::aggregate:
+        return read_aggregate(scan);
+    case Act::json:
+    case Act::help:
+    case Act::version:
+        break;
+    }
+    throw std::logic_error("the options table gives a mode to an option that is none");
+}
+
+} // namespace kestrin::cli

@@ -1,9 +1,11 @@
-// The window module's entry point (window_module.h): the Qt application, the model and its binding, and
-// the event loop. Everything Qt that the program runs starts here.
+// kestrin-window: the window program, which the program kestrin execs when the window is asked for
+// (program/window_launch.h), with the same arguments: the Qt application, the model and its binding, and the
+// event loop. Everything Qt that kestrin runs starts here.
 #include "app/display_session.h"
 #include "app/window_binding.h"
-#include "app/window_module.h"
-#include "window/identity.h"
+#include "cidr/address_forms.h"
+#include "cli/request.h"
+#include "identity/identity.h"
 #include "window/whole_address.h"
 #include "window/window_model.h"
 
@@ -11,13 +13,23 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-extern "C" __attribute__((visibility("default"))) int kestrin_window_main(
-    int* argc, char** argv, const char* start_address)
+#include <cstdio>
+#include <span>
+
+int main(int argc, char* argv[])
 {
     using namespace kestrin;
-    static_assert(std::is_same_v<decltype(kestrin_window_main), WindowMain>);
-    choose_platform(*argc, argv);
-    QApplication application(*argc, argv);
+    // The arguments were checked by kestrin before it started this program; read again, they give the
+    // address to start on.
+    const std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
+    const cli::Request request = cli::read_request(arguments.empty() ? arguments : arguments.subspan(1));
+    const auto* window = std::get_if<cli::request::Window>(&request);
+    if (window == nullptr) {
+        std::fputs("kestrin-window: 只打开窗口；命令行的其他用法请用 kestrin\n", stderr);
+        return 2;
+    }
+    choose_platform(argc, argv);
+    QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromUtf8(identity::app_id));
     // The window speaks Chinese whatever the desktop's language, and so do Qt's own menus in it.
     QTranslator qt_texts;
@@ -27,8 +39,8 @@ extern "C" __attribute__((visibility("default"))) int kestrin_window_main(
     WindowModel model;
     WindowBinding binding(model);
     model.start();
-    if (start_address != nullptr) {
-        if (const auto address = read_whole_address(start_address))
+    if (window->start_address) {
+        if (const auto address = read_whole_address(*window->start_address))
             enter_start_address(model, *address);
     }
     binding.show();

@@ -2,10 +2,11 @@
 # their standard places, and the names that tie them together (the desktop file's Exec and Icon, the
 # metainfo's launchable) pointing at files that were installed, and the metainfo's release matching the
 # project's version.
-# Run as: cmake -D build_dir=... -D prefix=... -D app_id=... -D version=... -D maintainer=... -D expect_program=0|1
-#         -D window_module_dir=...
+# Run as: cmake -D build_dir=... -D prefix=... -D app_id=... -D version=... -D package_version=... -D maintainer=...
+#         -D expect_program=0|1
+#         -D window_program_dir=...
 #         -P check_install.cmake
-foreach(var build_dir prefix app_id version maintainer expect_program window_module_dir)
+foreach(var build_dir prefix app_id version package_version maintainer expect_program window_program_dir)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -24,7 +25,8 @@ set(metainfo_file "${prefix}/share/metainfo/${app_id}.metainfo.xml")
 set(icons "${prefix}/share/icons/hicolor")
 
 foreach(file "${desktop_file}" "${metainfo_file}" "${icons}/scalable/apps/${app_id}.svg"
-        "${prefix}/share/bash-completion/completions/kestrin")
+        "${prefix}/share/bash-completion/completions/kestrin" "${prefix}/share/zsh/vendor-completions/_kestrin"
+        "${prefix}/share/fish/vendor_completions.d/kestrin.fish")
   if(NOT EXISTS "${file}")
     list(APPEND failures "missing ${file}")
   endif()
@@ -58,9 +60,9 @@ if(EXISTS "${desktop_file}")
   if(expect_program AND NOT EXISTS "${prefix}/bin/${program}")
     list(APPEND failures "the desktop file runs '${program}', which is not in bin/")
   endif()
-  # The program opens its window from the module beside it.
-  if(expect_program AND NOT EXISTS "${prefix}/${window_module_dir}/kestrin-window.so")
-    list(APPEND failures "the window module is not in ${window_module_dir}/")
+  # The program opens its window by starting the window program at this path relative to itself.
+  if(expect_program AND NOT EXISTS "${prefix}/${window_program_dir}/kestrin-window")
+    list(APPEND failures "the window program is not in ${window_program_dir}/")
   endif()
 endif()
 
@@ -78,11 +80,12 @@ endif()
 
 # The manual pages and the changelog: gzipped without a stored name or time stamp (gzip -n, so that a
 # rebuild gives the same bytes), each page titled for its own program, which is installed beside it, and the
-# changelog's latest entry for this version, signed by the package's maintainer.
+# changelog's latest entry for the package's version, signed by the package's maintainer.
 find_program(GZIP gzip)
 set(man1 "${prefix}/share/man/man1")
 set(changelog "${prefix}/share/doc/kestrin/changelog.gz")
 string(REPLACE "." "\\." version_pattern "${version}")
+string(REGEX REPLACE "([.+])" "\\\\\\1" package_version_pattern "${package_version}")
 foreach(file "${man1}/kestrin.1.gz" "${man1}/kestrin-drive.1.gz" "${changelog}")
   if(NOT EXISTS "${file}")
     list(APPEND failures "missing ${file}")
@@ -103,10 +106,10 @@ foreach(file "${man1}/kestrin.1.gz" "${man1}/kestrin-drive.1.gz" "${changelog}")
     continue()
   endif()
   if(file STREQUAL changelog)
-    if(NOT text MATCHES "^kestrin \\(${version_pattern}\\) [a-z-]+; urgency=[a-z]+\n")
+    if(NOT text MATCHES "^kestrin \\(${package_version_pattern}\\) [a-z-]+; urgency=[a-z]+\n")
       # Up to the first semicolon, which would split the message as a list.
       string(REGEX MATCH "^[^;\n]*" heading "${text}")
-      list(APPEND failures "the changelog starts with '${heading}', not an entry for kestrin ${version}")
+      list(APPEND failures "the changelog starts with '${heading}', not an entry for kestrin ${package_version}")
     endif()
     string(REGEX MATCH "\n -- ([^\n]*[^ ])  " signature "${text}")
     if(NOT CMAKE_MATCH_1 STREQUAL maintainer)

@@ -195,11 +195,11 @@ def main():
         "--kestrin",
         type=Path,
         action="append",
-        help="a program to measure, once or more (default build/release/app/kestrin)",
+        help="a program to measure, once or more (default build/release/bin/kestrin)",
     )
     parser.add_argument("--settle", type=float, default=0.5, help="seconds after the first paint (default 0.5)")
     arguments = parser.parse_args()
-    builds = arguments.kestrin or [ROOT / "build/release/app/kestrin"]
+    builds = arguments.kestrin or [ROOT / "build/release/bin/kestrin"]
     for build in builds:
         if not build.is_file():
             sys.exit(f"{build} not found: build the release preset first")

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares every mode of kestrin's command line with Python's ipaddress on inputs generated from a seed.
 
-    tests/cli/oracle_test.py --kestrin build/release/app/kestrin [--seed N]
+    tests/program/oracle_test.py --kestrin build/release/bin/kestrin [--seed N]
 
 Exits 0 when every answer agrees; otherwise prints, for each part that disagrees, the number of differing
 inputs and the first few of them, and exits 1.

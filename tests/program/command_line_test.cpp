@@ -4,6 +4,7 @@
 // (oracle_test.py); here, what only the process shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,13 +27,14 @@ std::string read_file(const std::filesystem::path& path)
     return { std::istreambuf_iterator<char>(file), {} };
 }
 
-// Runs a shell command line with kestrin's path in $K, in a fresh temporary folder $T.
-KestrinRun run_shell(const std::string& script)
+// Runs a shell command line with kestrin's path in $K, in a fresh temporary folder $T, in the environment
+// `environment` sets up (env's arguments).
+KestrinRun run_shell_in(const std::string& environment, const std::string& script)
 {
     char folder[] = "/tmp/kestrin-cli-XXXXXX";
     EXPECT_NE(mkdtemp(folder), nullptr);
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb K=" KESTRIN_PATH " T="
-        + std::string(folder) + " bash -c '" + script + "' 2> " + folder + "/errors";
+    const std::string command = "env " + environment + " K=" KESTRIN_PATH " T=" + std::string(folder) + " bash -c '"
+        + script + "' 2> " + folder + "/errors";
     FILE* pipe = popen(command.c_str(), "r");
     KestrinRun run {};
     char buffer[4096];
@@ -45,10 +47,21 @@ KestrinRun run_shell(const std::string& script)
     return run;
 }
 
+// Without a display, with the xcb plugin asked for: anything that opened one would fail loudly.
+KestrinRun run_shell(const std::string& script)
+{
+    return run_shell_in("-u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb", script);
+}
+
+std::size_t lines_in(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
 }
 
 // Every command-line mode, the usage, the version and a refusal: the dynamic loader's own record of the
-// process lists the C++ runtime and nothing of Qt or xcb.
+// process lists the C library and nothing of Qt, xcb or the shared C++ runtime, which kestrin carries inside.
 TEST(CommandLine, LoadsNoToolkitInAnyMode)
 {
     const std::vector<std::string> runs
@@ -58,9 +71,12 @@ TEST(CommandLine, LoadsNoToolkitInAnyMode)
         SCOPED_TRACE(arguments);
         const KestrinRun run = run_shell("echo 10.0.0.1 | LD_DEBUG=files LD_DEBUG_OUTPUT=$T/loaded $K " + arguments
             + " > /dev/null; cat $T/loaded.*");
-        EXPECT_NE(run.out.find("libstdc++.so"), std::string::npos) << "no loader record:\n" << run.out;
+        EXPECT_NE(run.out.find("libc.so"), std::string::npos) << "no loader record:\n" << run.out;
         EXPECT_EQ(run.out.find("libQt"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("libxcb"), std::string::npos) << run.out;
+#ifndef KESTRIN_SANITIZED
+        EXPECT_EQ(run.out.find("libstdc++.so"), std::string::npos) << run.out;
+#endif
     }
 }
 
@@ -111,4 +127,50 @@ TEST(CommandLine, OpensTheWindowWithAnAddressAndQtsOptions)
         EXPECT_EQ(run.status, 124) << run.errors;
         EXPECT_EQ(run.out, "");
     }
+}
+
+// The window is a program of its own, which kestrin becomes (exec): the process that was started as kestrin
+// runs kestrin-window, with the start address and Qt's options it was given.
+TEST(CommandLine, BecomesTheWindowProgram)
+{
+#ifndef KESTRIN_WINDOW_BUILT
+    GTEST_SKIP() << "built without the window";
+#endif
+    const KestrinRun run = run_shell("$K -platform offscreen -style fusion 10.1.2.3/26 & pid=$!; "
+                                     "for i in $(seq 100); do exe=$(readlink /proc/$pid/exe); "
+                                     "case $exe in *kestrin-window) break;; esac; sleep 0.1; done; "
+                                     "echo \"$exe\"; tr \"\\0\" \" \" < /proc/$pid/cmdline; echo; kill $pid");
+    EXPECT_TRUE(run.out.starts_with(std::filesystem::path(KESTRIN_WINDOW_PATH).string() + "\n")) << run.out;
+    EXPECT_NE(run.out.find(" -platform offscreen -style fusion 10.1.2.3/26 \n"), std::string::npos) << run.out;
+}
+
+// Over ssh, say: no display, and no platform chosen. Qt would abort with a core dump; kestrin says in one
+// line that there is no display and that --print needs none.
+TEST(CommandLine, SaysThatThereIsNoDisplayWhereNoWindowCanOpen)
+{
+    for (const char* arguments : { "", "10.0.0.1", "-style fusion 10.0.0.1/24" }) {
+        SCOPED_TRACE(arguments);
+        const KestrinRun run
+            = run_shell_in("-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", std::string("$K ") + arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(lines_in(run.errors), 1U) << run.errors;
+        EXPECT_TRUE(run.errors.starts_with("kestrin: ")) << run.errors;
+        EXPECT_NE(run.errors.find("--print"), std::string::npos) << run.errors;
+    }
+}
+
+// A line of megabytes, or of a gigabyte without a line break, is refused by its number in one short line,
+// and the lines after it are answered.
+TEST(CommandLine, RefusesAnOverlongLineInOneShortMessage)
+{
+    const KestrinRun run = run_shell("{ echo 10.0.0.1; head -c 5000000 /dev/zero | tr \"\\0\" a; "
+                                     "printf \"\\n10.0.0.2\\n\"; } | $K --print --json -");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(lines_in(run.out), 2U);
+    EXPECT_NE(run.out.find("\"address\":\"10.0.0.2\""), std::string::npos);
+    EXPECT_EQ(lines_in(run.errors), 1U);
+    EXPECT_TRUE(run.errors.starts_with("kestrin: 第 2 行: ")) << run.errors.substr(0, 200);
+    EXPECT_LT(run.errors.size(), 500U);
+    EXPECT_NE(run.errors.find("aaa…\"\n"), std::string::npos) << run.errors.substr(0, 500);
 }

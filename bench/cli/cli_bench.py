@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Whole-run times and peak memory of kestrin's command line against sipcalc and subnetcalc.
 
-    bench/cli/cli_bench.py [--kestrin PATH] [--runs 200] [--repeats 3] [--addresses 1000000]
+    bench/cli/cli_bench.py [--kestrin PATH [--kestrin OTHER]] [--runs 200] [--repeats 3] [--addresses 1000000]
 
-(a) one address a call, (b) addresses read from stdin, (c) splitting 10.0.0.0/8, and a 16.7-million-row split
-for memory, (d) aggregating a million blocks. Programs are run in turn, interleaved, with stdout to /dev/null;
-each child's time is taken around spawn and wait and its peak resident memory from its own rusage (wait4).
-In (a), the times come from --runs direct calls and the peaks from five more calls apart (see spawn_measured).
-The table is Markdown, ready for the README. Run by hand; it is not a test.
+(a) one address a call, with an empty C program as the floor, (b) addresses read from stdin, (c) splitting
+10.0.0.0/8, and a 16.7-million-row split for memory, (d) aggregating a million blocks. Programs are run in
+turn, interleaved, with stdout to /dev/null; each child's time is taken around spawn and wait and its peak
+resident memory from its own rusage (wait4). In (a), the times come from --runs direct calls and the peaks
+from five more calls apart (see spawn_measured); a second --kestrin (another build, say the one before a
+change) joins every workload in the same rounds, and the ratios to the peers are the first build's. The table is Markdown, ready for the
+README. Run by hand; it is not a test.
 
-Needs sipcalc and subnetcalc (Debian packages of those names).
+Needs sipcalc and subnetcalc, and cc for the empty C program (the [bench] group of scripts/packages.txt).
 """
 
 import argparse
@@ -43,22 +45,29 @@ def spawn(argv, stdin=os.devnull):
 
 
 def spawn_measured(argv, stdin=os.devnull):
-    """Like spawn, but also returns the program's peak resident memory in KiB.
+    """Like spawn, but also returns the program's peak resident memory in KiB."""
+    elapsed, status, peak = measure(argv, stdin)
+    check(argv, status)
+    return elapsed, peak
+
+
+def measure(argv, stdin=os.devnull, stderr=os.devnull):
+    """Runs argv with stdout to /dev/null; returns the wall time in ns, the wait status and the program's
+    peak resident memory in KiB.
 
     A child's ru_maxrss counts the memory it had before exec, and a child of posix_spawn (vfork) or fork
     starts with this script's, so each would report at least this script's peak. The program is therefore
     started from a small shell, which exits at once; as child subreaper, this script inherits the program
     and reads its own rusage with wait4. The shell adds about a millisecond to the time."""
-    script = 'input=$1; shift; "$@" <"$input" >/dev/null &'
+    script = 'input=$1; errors=$2; shift 2; "$@" <"$input" >/dev/null 2>"$errors" &'
     started = time.perf_counter_ns()
-    shell = os.posix_spawn("/bin/sh", ["sh", "-c", script, "sh", str(stdin), *argv], os.environ)
+    shell = os.posix_spawn("/bin/sh", ["sh", "-c", script, "sh", str(stdin), str(stderr), *argv], os.environ)
     for _ in range(2):
         pid, status, usage = os.wait4(-1, 0)
         if pid != shell:
             program = status, usage
     elapsed = time.perf_counter_ns() - started
-    check(argv, program[0])
-    return elapsed, program[1].ru_maxrss
+    return elapsed, program[0], program[1].ru_maxrss
 
 
 def check(argv, status):
@@ -136,8 +145,9 @@ def load():
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--kestrin", type=Path, default=ROOT / "build/release/app/kestrin",
-                        help="the program to measure (default build/release/app/kestrin)")
+    parser.add_argument("--kestrin", type=Path, action="append",
+                        help="the program to measure (default build/release/bin/kestrin); again, another build "
+                             "to time one address a call against in the same rounds")
     parser.add_argument("--runs", type=int, default=200, help="calls of each program in (a) (default 200)")
     parser.add_argument("--repeats", type=int, default=3, help="runs of each big workload (default 3)")
     parser.add_argument("--addresses", type=int, default=1_000_000,
@@ -145,10 +155,11 @@ def main():
     parser.add_argument("--seed", type=int, default=1, help="seed of the generated inputs (default 1)")
     arguments = parser.parse_args()
 
-    kestrin = str(arguments.kestrin.resolve())
-    sipcalc, subnetcalc = shutil.which("sipcalc"), shutil.which("subnetcalc")
-    if not (os.access(kestrin, os.X_OK) and sipcalc and subnetcalc):
-        sys.exit("needs the kestrin executable, sipcalc and subnetcalc")
+    builds = [str(path.resolve()) for path in arguments.kestrin or [ROOT / "build/release/bin/kestrin"]]
+    kestrin = builds[0]
+    sipcalc, subnetcalc, cc = shutil.which("sipcalc"), shutil.which("subnetcalc"), shutil.which("cc")
+    if not (all(os.access(build, os.X_OK) for build in builds) and sipcalc and subnetcalc and cc):
+        sys.exit("needs the kestrin executable, sipcalc, subnetcalc and cc")
     rng = random.Random(arguments.seed)
     rows = []  # workload, program, runs, median s, mean s, rate, peak MiB
 
@@ -174,15 +185,21 @@ def main():
         write_blocks(blocks, arguments.addresses, rng)
 
         # (a) Mostly process start-up. subnetcalc gets -n: without it, it makes a reverse-DNS lookup,
-        # which would time the resolver.
-        one = {
-            "kestrin": ([kestrin, "--print", "10.0.0.1/20"], os.devnull),
+        # which would time the resolver. The empty C program is the floor: a process that does nothing.
+        empty = directory / "empty"
+        (directory / "empty.c").write_text("int main(void) { return 0; }\n")
+        subprocess.run([cc, "-O2", "-o", str(empty), str(directory / "empty.c")], check=True)
+        one = {build_name(build, builds): ([build, "--print", "10.0.0.1/20"], os.devnull) for build in builds}
+        one |= {
             "sipcalc": ([sipcalc, "10.0.0.1/20"], os.devnull),
             "subnetcalc -n": ([subnetcalc, "10.0.0.1/20", "-n"], os.devnull),
+            "empty C program": ([str(empty)], os.devnull),
         }
         calls, peaks = interleaved(one, arguments.runs, spawn), interleaved(one, 5, spawn_measured)
         for name, samples in calls.items():
             add("one address a call (10.0.0.1/20)", name, samples, [kib for _, kib in peaks[name]])
+        sipcalc_call = statistics.median(calls["sipcalc"])
+        call_ratios = {name: statistics.median(samples) / sipcalc_call for name, samples in calls.items()}
 
         # (b) Both programs must answer every line, or the rates compare nothing.
         checked = min(1000, sip_lines)
@@ -191,34 +208,39 @@ def main():
                    count_lines([sipcalc, "-"], directory / "check.txt", b"[CIDR]"))
         if answers != (checked, checked):
             sys.exit(f"of {checked} lines, kestrin answered {answers[0]} and sipcalc {answers[1]}")
-        stream = interleaved({
-            "kestrin --print --json -": ([kestrin, "--print", "--json", "-"], addresses),
-            "sipcalc -": ([sipcalc, "-"], sip_addresses),
-        }, arguments.repeats, spawn_measured)
-        fast = add_measured(f"{arguments.addresses:,} addresses on stdin", "kestrin --print --json -",
-                   stream["kestrin --print --json -"], arguments.addresses, "addresses")
+        def each_build(arguments_after, stdin=os.devnull):
+            """The workload for every build, named by the build and its arguments."""
+            return {f"{build_name(build, builds)} {' '.join(arguments_after)}": ([build, *arguments_after], stdin)
+                    for build in builds}
+
+        first = lambda commands: next(iter(commands))
+        kestrin_stream = each_build(["--print", "--json", "-"], addresses)
+        stream = interleaved(kestrin_stream | {"sipcalc -": ([sipcalc, "-"], sip_addresses)}, arguments.repeats,
+                             spawn_measured)
+        rates = {name: add_measured(f"{arguments.addresses:,} addresses on stdin", name, stream[name],
+                                    arguments.addresses, "addresses") for name in kestrin_stream}
         slow = add_measured(f"{sip_lines:,} addresses on stdin", "sipcalc -", stream["sipcalc -"], sip_lines,
                             "addresses")
-        stdin_ratio = fast / slow
+        stdin_ratio = rates[first(kestrin_stream)] / slow
 
         kestrin_rows = 2 ** (26 - 8)
         sipcalc_rows = count_lines([sipcalc, "-s", "26", "10.0.0.0/8"], os.devnull, b"Network\t")
-        split = interleaved({
-            "kestrin --split 26 --json": ([kestrin, "--split", "26", "--json", "10.0.0.0/8"], os.devnull),
-            "sipcalc -s 26": ([sipcalc, "-s", "26", "10.0.0.0/8"], os.devnull),
-        }, arguments.repeats, spawn_measured)
-        fast = add_measured("split 10.0.0.0/8 into /26", "kestrin --split 26 --json", split["kestrin --split 26 --json"],
-                   kestrin_rows, "rows")
+        kestrin_split = each_build(["--split", "26", "--json", "10.0.0.0/8"])
+        split = interleaved(kestrin_split | {"sipcalc -s 26": ([sipcalc, "-s", "26", "10.0.0.0/8"], os.devnull)},
+                            arguments.repeats, spawn_measured)
+        rates = {name: add_measured("split 10.0.0.0/8 into /26", name, split[name], kestrin_rows, "rows")
+                 for name in kestrin_split}
         slow = add_measured("split 10.0.0.0/8 into /26", "sipcalc -s 26", split["sipcalc -s 26"], sipcalc_rows, "rows")
-        split_ratio = fast / slow
+        split_ratio = rates[first(kestrin_split)] / slow
         # Once is enough: this row is here for its memory, which must not grow with the row count.
-        huge = [spawn_measured([kestrin, "--split", "32", "--json", "0.0.0.0/8"])]
-        add_measured("split 0.0.0.0/8 into /32", "kestrin --split 32 --json", huge, 2**24, "rows")
+        for name, (argv, stdin) in each_build(["--split", "32", "--json", "0.0.0.0/8"]).items():
+            add_measured("split 0.0.0.0/8 into /32", name, [spawn_measured(argv, stdin)], 2**24, "rows")
 
-        aggregate = interleaved({"kestrin --aggregate -": ([kestrin, "--aggregate", "-"], blocks)}, arguments.repeats,
-                                spawn_measured)
-        add_measured(f"aggregate {arguments.addresses:,} blocks", "kestrin --aggregate -",
-            aggregate["kestrin --aggregate -"], arguments.addresses, "blocks")
+        kestrin_aggregate = each_build(["--aggregate", "-"], blocks)
+        aggregate = interleaved(kestrin_aggregate, arguments.repeats, spawn_measured)
+        for name in kestrin_aggregate:
+            add_measured(f"aggregate {arguments.addresses:,} blocks", name, aggregate[name], arguments.addresses,
+                         "blocks")
 
     print(f"kestrin {revision()}, {datetime.date.today().isoformat()}, {os.cpu_count()} CPUs; "
           f"sipcalc {package_version('sipcalc')}, subnetcalc {package_version('subnetcalc')}; "
@@ -230,8 +252,15 @@ def main():
     for workload, program, runs, median, mean, rate, mib in rows:
         print(f"| {workload} | `{program}` | {runs} | {seconds(median)} | {seconds(mean)} | {rate} | {mib:.1f} MiB |")
     print()
+    print("One address a call, each program's median time over sipcalc's: "
+          + ", ".join(f"{name} {ratio:.2f} x" for name, ratio in call_ratios.items()) + ".")
     print(f"kestrin reads stdin {stdin_ratio:.1f} times as fast as sipcalc and splits {split_ratio:.1f} times as fast "
           f"(rows a second; sipcalc -s 26 printed {sipcalc_rows:,} rows).")
+
+
+def build_name(build, builds):
+    """kestrin, or kestrin and its path where several builds are measured."""
+    return "kestrin" if len(builds) == 1 else f"kestrin ({build})"
 
 
 def seconds(value):

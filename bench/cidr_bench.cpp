@@ -81,9 +81,11 @@ void BM_print_json_line(benchmark::State& state)
 {
     std::string out;
     append_results_json(out, results_for({ 0xC0A8014D, 26 }));
-    check(out.starts_with("{\"address\":\"192.168.1.77\",\"mask_length\":26,") && out.ends_with("]}\n"),
+    check(out.starts_with("{\"address\":\"192.168.1.77\",\"mask_length\":26,")
+            && out.ends_with(",\"version\":4,\"address_full\":null,\"zone\":null,\"embedded_ipv4\":null,"
+                             "\"multicast_scope\":null,\"interface_mac\":null}\n"),
         "append_results_json gave an unexpected answer");
-    print_address(state, append_results_json);
+    print_address(state, append_results_json<cidr::Ipv4>);
 }
 
 void BM_print_text_block(benchmark::State& state)
@@ -91,7 +93,7 @@ void BM_print_text_block(benchmark::State& state)
     std::string out;
     append_results_text(out, results_for({ 0xC0A8014D, 26 }));
     check(out.starts_with("主机 IP: 192.168.1.77/26\n"), "append_results_text gave an unexpected answer");
-    print_address(state, append_results_text);
+    print_address(state, append_results_text<cidr::Ipv4>);
 }
 
 // One row of `--split 26 --json 10.0.0.0/8`, as the command line writes it.

@@ -51,20 +51,108 @@ namespace {
         { { address(240, 0, 0, 0), 4 }, reserved },
     } };
 
+    // IPv6: the IANA IPv6 Special-Purpose Address Registry, the multicast and the deprecated site-local
+    // blocks, and the global unicast space, in which every address not more specifically registered is public.
+    constexpr uint128 address6(std::uint16_t a, std::uint16_t b = 0, std::uint16_t c = 0, std::uint16_t d = 0,
+        std::uint16_t e = 0, std::uint16_t f = 0, std::uint16_t g = 0, std::uint16_t h = 0)
+    {
+        uint128 value = 0;
+        for (const std::uint16_t group : { a, b, c, d, e, f, g, h })
+            value = value << 16 | group;
+        return value;
+    }
+
+    constexpr AddressType loopback6 { "loopback", "RFC 4291", "回环地址" };
+    constexpr AddressType unspecified { "unspecified", "RFC 4291", "未指定地址" };
+    constexpr AddressType ipv4_mapped { "ipv4-mapped", "RFC 4291", "IPv4 映射地址" };
+    constexpr AddressType nat64 { "nat64", "RFC 6052", "NAT64 转换地址" };
+    constexpr AddressType nat64_local { "nat64-local", "RFC 8215", "NAT64 本地转换地址" };
+    constexpr AddressType discard_only { "discard-only", "RFC 6666", "仅丢弃地址" };
+    constexpr AddressType dummy_prefix { "dummy-prefix", "RFC 9780", "虚拟前缀地址" };
+    constexpr AddressType pcp_anycast { "pcp-anycast", "RFC 7723", "PCP 任播地址" };
+    constexpr AddressType turn_anycast { "turn-anycast", "RFC 8155", "TURN 任播地址" };
+    constexpr AddressType dnssd_srp_anycast { "dnssd-srp-anycast", "RFC 9665", "DNS-SD SRP 任播地址" };
+    constexpr AddressType benchmarking6 { "benchmarking", "RFC 5180", "基准测试地址" };
+    constexpr AddressType amt6 { "amt", "RFC 7450", "AMT 中继地址" };
+    constexpr AddressType as112_direct6 { "as112", "RFC 7535", "AS112 服务地址" };
+    constexpr AddressType as112_6 { "as112", "RFC 7534", "AS112 服务地址" };
+    constexpr AddressType orchid { "orchid-deprecated", "RFC 4843", "ORCHID 地址（已弃用）" };
+    constexpr AddressType orchid_v2 { "orchidv2", "RFC 7343", "ORCHIDv2 地址" };
+    constexpr AddressType drone { "drone-det", "RFC 9374", "无人机远程识别地址" };
+    constexpr AddressType teredo { "teredo", "RFC 4380", "Teredo 隧道地址" };
+    constexpr AddressType ietf_protocol6 { "ietf-protocol", "RFC 2928", "IETF 协议分配地址" };
+    constexpr AddressType documentation6 { "documentation", "RFC 3849", "文档示例地址" };
+    constexpr AddressType documentation_3fff { "documentation", "RFC 9637", "文档示例地址" };
+    constexpr AddressType six_to_four { "6to4", "RFC 3056", "6to4 地址" };
+    constexpr AddressType srv6_sid { "srv6-sid", "RFC 9602", "SRv6 段标识地址" };
+    constexpr AddressType unique_local { "unique-local", "RFC 4193", "唯一本地地址" };
+    constexpr AddressType link_local6 { "link-local", "RFC 4291", "链路本地地址" };
+    constexpr AddressType site_local { "site-local", "RFC 3879", "站点本地地址（已弃用）" };
+    constexpr AddressType multicast6 { "multicast", "RFC 4291", "组播地址" };
+    constexpr AddressType reserved6 { "reserved", "RFC 4291", "保留地址" };
+
+    constexpr std::array<BasicSpecialBlock<Ipv6>, 29> registry6 { {
+        { { address6(0, 0, 0, 0, 0, 0, 0, 1), 128 }, loopback6 },
+        { { address6(0), 128 }, unspecified },
+        { { address6(0x2001, 1, 0, 0, 0, 0, 0, 1), 128 }, pcp_anycast },
+        { { address6(0x2001, 1, 0, 0, 0, 0, 0, 2), 128 }, turn_anycast },
+        { { address6(0x2001, 1, 0, 0, 0, 0, 0, 3), 128 }, dnssd_srp_anycast },
+        { { address6(0, 0, 0, 0, 0, 0xFFFF), 96 }, ipv4_mapped },
+        { { address6(0x64, 0xFF9B), 96 }, nat64 },
+        { { address6(0x100), 64 }, discard_only },
+        { { address6(0x100, 0, 0, 1), 64 }, dummy_prefix },
+        { { address6(0x64, 0xFF9B, 1), 48 }, nat64_local },
+        { { address6(0x2001, 2), 48 }, benchmarking6 },
+        { { address6(0x2001, 4, 0x112), 48 }, as112_direct6 },
+        { { address6(0x2620, 0x4F, 0x8000), 48 }, as112_6 },
+        { { address6(0x2001, 3), 32 }, amt6 },
+        { { address6(0x2001), 32 }, teredo },
+        { { address6(0x2001, 0xDB8), 32 }, documentation6 },
+        { { address6(0x2001, 0x10), 28 }, orchid },
+        { { address6(0x2001, 0x20), 28 }, orchid_v2 },
+        { { address6(0x2001, 0x30), 28 }, drone },
+        { { address6(0x2001), 23 }, ietf_protocol6 },
+        { { address6(0x3FFF), 20 }, documentation_3fff },
+        { { address6(0x2002), 16 }, six_to_four },
+        { { address6(0x5F00), 16 }, srv6_sid },
+        { { address6(0xFE80), 10 }, link_local6 },
+        { { address6(0xFEC0), 10 }, site_local },
+        { { address6(0xFF00), 8 }, multicast6 },
+        { { address6(0xFC00), 7 }, unique_local },
+        { { address6(0x2000), 3 }, public_address },
+        { { address6(0), 0 }, reserved6 },
+    } };
+
+    template<typename F>
+    const AddressType& type_in(std::span<const BasicSpecialBlock<F>> blocks, typename F::Word address)
+    {
+        for (const BasicSpecialBlock<F>& special : blocks) {
+            if (holds(special.block, BasicBlock<F> { address, F::bits }))
+                return special.type;
+        }
+        return public_address;
+    }
+
 }
 
-std::span<const SpecialBlock> special_blocks()
+template<> std::span<const SpecialBlock> special_blocks<Ipv4>()
 {
     return registry;
 }
 
+template<> std::span<const BasicSpecialBlock<Ipv6>> special_blocks<Ipv6>()
+{
+    return registry6;
+}
+
 const AddressType& address_type_of(std::uint32_t address)
 {
-    for (const SpecialBlock& special : registry) {
-        if (subnet_of({ address, special.block.length }) == special.block.address)
-            return special.type;
-    }
-    return public_address;
+    return type_in<Ipv4>(registry, address);
+}
+
+const AddressType& address_type_of(uint128 address)
+{
+    return type_in<Ipv6>(registry6, address);
 }
 
 } // namespace kestrin::cidr

@@ -1,6 +1,7 @@
-// What an address is for, from the IANA IPv4 special-purpose address registry and the multicast block:
-// private, shared, loopback, documentation, … or public. The most specific block decides
-// (255.255.255.255 is the limited broadcast, not merely reserved).
+// What an address is for, from the IANA special-purpose address registries of both families: private,
+// shared, loopback, documentation, … or public (IPv4); loopback, unique-local, documentation, teredo, … or
+// public within 2000::/3, reserved elsewhere (IPv6). The most specific block decides (255.255.255.255 is
+// the limited broadcast, not merely reserved; 2001::/32 is Teredo, not merely an IETF protocol block).
 #pragma once
 
 #include "cidr/block.h"
@@ -17,14 +18,18 @@ struct AddressType {
     std::string_view chinese_name; // "私有地址"
 };
 
-struct SpecialBlock {
-    Block block;
+template<typename F> struct BasicSpecialBlock {
+    BasicBlock<F> block;
     AddressType type;
 };
 
-// The registry's blocks, most specific first; every address outside them is public.
-[[nodiscard]] std::span<const SpecialBlock> special_blocks();
+using SpecialBlock = BasicSpecialBlock<Ipv4>;
+
+// A registry's blocks, most specific first. Every IPv4 address outside them is public; the IPv6 list ends
+// with the global unicast space, 2000::/3 (public), and the whole space (reserved), so none is outside.
+template<typename F = Ipv4> [[nodiscard]] std::span<const BasicSpecialBlock<F>> special_blocks();
 
 [[nodiscard]] const AddressType& address_type_of(std::uint32_t address);
+[[nodiscard]] const AddressType& address_type_of(uint128 address);
 
 } // namespace kestrin::cidr

@@ -1,47 +1,79 @@
-// A CIDR block as plain 32-bit integers: an address, a prefix length, and what follows from the two (mask,
-// subnet, broadcast, host range, size). Knows no text and no window; block_text.h reads and writes blocks.
+// A CIDR block as plain integers of its family (family.h): an address, a prefix length, and what follows
+// from the two (mask, subnet, last address, host range, size). Knows no text and no window; block_text.h
+// reads and writes blocks.
 #pragma once
 
+#include "cidr/family.h"
+
 #include <cstdint>
+#include <variant>
 
 namespace kestrin::cidr {
 
-struct Block {
-    std::uint32_t address { 0 }; // may carry host bits: 192.168.1.77/26 is one address in its subnet
-    int length { 32 }; // 0..32
+template<typename F> struct BasicBlock {
+    using family = F;
+    using Word = typename F::Word;
 
-    friend constexpr bool operator==(const Block&, const Block&) = default;
+    Word address { 0 }; // may carry host bits: 192.168.1.77/26 is one address in its subnet
+    int length { F::bits }; // 0..F::bits
+
+    friend constexpr bool operator==(const BasicBlock&, const BasicBlock&) = default;
 };
 
-[[nodiscard]] constexpr std::uint32_t mask_of(int length)
+using Block = BasicBlock<Ipv4>;
+using Block6 = BasicBlock<Ipv6>;
+
+// A block of either family, as the command line reads one.
+using AnyBlock = std::variant<Block, Block6>;
+
+template<typename F = Ipv4> [[nodiscard]] constexpr typename F::Word mask_of(int length)
 {
-    return length <= 0 ? 0u : ~std::uint32_t { 0 } << (32 - length);
+    using Word = typename F::Word;
+    return length <= 0 ? Word { 0 } : ~Word { 0 } << (F::bits - length);
 }
 
-[[nodiscard]] constexpr std::uint32_t wildcard_of(int length)
+template<typename F = Ipv4> [[nodiscard]] constexpr typename F::Word wildcard_of(int length)
 {
-    return ~mask_of(length);
+    return ~mask_of<F>(length);
 }
 
-[[nodiscard]] constexpr std::uint32_t subnet_of(Block block)
+template<typename F = Ipv4> [[nodiscard]] constexpr typename F::Word subnet_of(BasicBlock<F> block)
 {
-    return block.address & mask_of(block.length);
+    return block.address & mask_of<F>(block.length);
+}
+
+// The block's last address: the broadcast address of an IPv4 subnet.
+template<typename F = Ipv4> [[nodiscard]] constexpr typename F::Word last_of(BasicBlock<F> block)
+{
+    return block.address | wildcard_of<F>(block.length);
 }
 
 [[nodiscard]] constexpr std::uint32_t broadcast_of(Block block)
 {
-    return block.address | wildcard_of(block.length);
+    return last_of(block);
 }
 
 // The block with its host bits cleared: 192.168.1.77/24 gives 192.168.1.0/24.
-[[nodiscard]] constexpr Block network_of(Block block)
+template<typename F = Ipv4> [[nodiscard]] constexpr BasicBlock<F> network_of(BasicBlock<F> block)
 {
     return { subnet_of(block), block.length };
 }
 
-[[nodiscard]] constexpr bool has_host_bits(Block block)
+template<typename F = Ipv4> [[nodiscard]] constexpr bool has_host_bits(BasicBlock<F> block)
 {
-    return (block.address & wildcard_of(block.length)) != 0;
+    return (block.address & wildcard_of<F>(block.length)) != 0;
+}
+
+// Whether `outer` holds every address of `inner`.
+template<typename F = Ipv4> [[nodiscard]] constexpr bool holds(BasicBlock<F> outer, BasicBlock<F> inner)
+{
+    return outer.length <= inner.length && subnet_of(BasicBlock<F> { inner.address, outer.length }) == subnet_of(outer);
+}
+
+// The block holds 2^size_bits addresses: 2^128 for ::/0 does not fit a word.
+template<typename F = Ipv4> [[nodiscard]] constexpr int size_bits(BasicBlock<F> block)
+{
+    return F::bits - block.length;
 }
 
 // 2^(32 - length): 2^32 for /0 does not fit 32 bits.
@@ -50,28 +82,32 @@ struct Block {
     return std::uint64_t { 1 } << (32 - length);
 }
 
-// The usable hosts of a block of this length, as the window counts them: none for /31 and /32.
+// The usable hosts of an IPv4 block of this length, as the window counts them: none for /31 and /32.
 [[nodiscard]] constexpr std::uint64_t usable_hosts(int length)
 {
     return length >= 31 ? 0 : address_count(length) - 2;
 }
 
-// The window's host range: a /32 is the address alone, a /31 runs from its subnet to its broadcast address
-// (both ends of a point-to-point link), any shorter block leaves both of those out.
-struct HostRange {
-    std::uint32_t first { 0 };
-    std::uint32_t last { 0 };
+// The hosts of a block. A single-address block is the address alone, and both addresses of a two-address
+// block are hosts (a point-to-point link: RFC 3021, RFC 6164). A wider IPv4 block leaves out its subnet and
+// broadcast addresses, as the window does; a wider IPv6 block leaves out its subnet address, the
+// Subnet-Router anycast address, and has no broadcast address to leave out.
+template<typename F> struct BasicHostRange {
+    typename F::Word first { 0 };
+    typename F::Word last { 0 };
 
-    friend constexpr bool operator==(const HostRange&, const HostRange&) = default;
+    friend constexpr bool operator==(const BasicHostRange&, const BasicHostRange&) = default;
 };
 
-[[nodiscard]] constexpr HostRange host_range(Block block)
+using HostRange = BasicHostRange<Ipv4>;
+
+template<typename F = Ipv4> [[nodiscard]] constexpr BasicHostRange<F> host_range(BasicBlock<F> block)
 {
-    if (block.length >= 32)
+    if (block.length >= F::bits)
         return { block.address, block.address };
-    if (block.length == 31)
-        return { subnet_of(block), broadcast_of(block) };
-    return { subnet_of(block) + 1, broadcast_of(block) - 1 };
+    if (block.length == F::bits - 1)
+        return { subnet_of(block), last_of(block) };
+    return { subnet_of(block) + 1, F::has_broadcast ? last_of(block) - 1 : last_of(block) };
 }
 
 } // namespace kestrin::cidr

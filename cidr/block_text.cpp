@@ -2,7 +2,9 @@
 
 #include "cidr/address_forms.h"
 #include "cidr/classful.h"
+#include "text/text_ops.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -29,6 +31,17 @@ namespace {
         }
         return table;
     }();
+
+    // "0x" and every hexadecimal digit of the word, upper case.
+    template<typename Word> void append_hex_digits(std::string& out, Word value)
+    {
+        constexpr std::string_view digits = "0123456789ABCDEF";
+        constexpr int count = 2 * sizeof(Word);
+        char text[2 + count] = { '0', 'x' };
+        for (int i = 0; i < count; ++i)
+            text[2 + i] = digits[static_cast<unsigned>(value >> (4 * (count - 1 - i))) & 0xF];
+        out.append(text, sizeof text);
+    }
 
     std::uint32_t octets_value(const WholeAddress& whole)
     {
@@ -63,6 +76,51 @@ std::optional<std::uint32_t> read_address(std::string_view text)
     return octets_value(*whole);
 }
 
+std::optional<WrittenBlock> read_any_block(std::string_view text, PlainAddress plain, Ipv4Space space)
+{
+    if (const auto block = read_block(text, plain))
+        return WrittenBlock { *block, {} };
+    text = trim_ascii_white_space(text);
+    if (space == Ipv4Space::whole && text.ends_with("/0")) {
+        if (const auto address = read_address(text.substr(0, text.size() - 2)))
+            return WrittenBlock { Block { *address, 0 }, {} };
+    }
+    int length = Ipv6::bits;
+    if (const std::size_t slash = text.find('/'); slash != std::string_view::npos) {
+        const std::string_view digits = text.substr(slash + 1);
+        if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        length = 0;
+        for (const char digit : digits)
+            length = length * 10 + (digit - '0');
+        if (length > Ipv6::bits)
+            return std::nullopt;
+        text = text.substr(0, slash);
+    }
+    std::string_view zone;
+    if (const std::size_t percent = text.find('%'); percent != std::string_view::npos) {
+        zone = text.substr(percent + 1);
+        text = text.substr(0, percent);
+        // A zone names an interface or its index: printable ASCII, not empty.
+        const auto printable = [](char c) { return c > ' ' && c < 0x7F && c != '%' && c != '/'; };
+        if (zone.empty() || !std::all_of(zone.begin(), zone.end(), printable))
+            return std::nullopt;
+    }
+    const auto address = read_ipv6(text);
+    if (!address)
+        return std::nullopt;
+    return WrittenBlock { Block6 { *address, length }, zone };
+}
+
+std::optional<AnyBlock> read_any_address(std::string_view text)
+{
+    if (const auto address = read_address(text))
+        return Block { *address, Ipv4::bits };
+    if (const auto address = read_ipv6(trim_ascii_white_space(text)))
+        return Block6 { *address, Ipv6::bits };
+    return std::nullopt;
+}
+
 void append_dotted(std::string& out, std::uint32_t address)
 {
     char text[15];
@@ -77,20 +135,14 @@ void append_dotted(std::string& out, std::uint32_t address)
     out.append(text, size);
 }
 
-void append_block(std::string& out, Block block)
-{
-    append_dotted(out, block.address);
-    out += '/';
-    append_decimal(out, static_cast<std::uint64_t>(block.length));
-}
-
 void append_hex(std::string& out, std::uint32_t value)
 {
-    constexpr std::string_view digits = "0123456789ABCDEF";
-    char text[10] = { '0', 'x' };
-    for (int i = 0; i < 8; ++i)
-        text[2 + i] = digits[(value >> (28 - 4 * i)) & 0xF];
-    out.append(text, sizeof text);
+    append_hex_digits(out, value);
+}
+
+void append_hex(std::string& out, uint128 value)
+{
+    append_hex_digits(out, value);
 }
 
 void append_decimal(std::string& out, std::uint64_t value)
@@ -100,17 +152,31 @@ void append_decimal(std::string& out, std::uint64_t value)
     out.append(text, result.ptr);
 }
 
+void append_wide_decimal(std::string& out, uint128 value)
+{
+    // Nineteen digits at a time, the most that a 64-bit word holds whole.
+    constexpr std::uint64_t chunk = 10'000'000'000'000'000'000u;
+    if (value < chunk) {
+        append_decimal(out, static_cast<std::uint64_t>(value));
+        return;
+    }
+    append_wide_decimal(out, value / chunk);
+    const std::string low = std::to_string(static_cast<std::uint64_t>(value % chunk));
+    out.append(19 - low.size(), '0').append(low);
+}
+
+void append_power_of_two(std::string& out, int exponent)
+{
+    if (exponent < 128)
+        append_wide_decimal(out, uint128 { 1 } << exponent);
+    else
+        out += "340282366920938463463374607431768211456";
+}
+
 std::string dotted(std::uint32_t address)
 {
     std::string text;
     append_dotted(text, address);
-    return text;
-}
-
-std::string block_text(Block block)
-{
-    std::string text;
-    append_block(text, block);
     return text;
 }
 

@@ -1,6 +1,7 @@
 // Subnets planned by host counts (variable-length subnet masks): each count gets the smallest block whose
 // usable hosts hold it, and blocks are placed largest first (equal sizes in the order asked), each at the
-// lowest free address, so the plan is unique. The free rest is given as the fewest blocks.
+// lowest free address, so the plan is unique. The free rest is given as the fewest blocks. Usable hosts are
+// those of the family's host range (block.h): 2^h - 2 in IPv4, 2^h - 1 in IPv6, for h >= 2 host bits.
 #pragma once
 
 #include "cidr/block.h"
@@ -13,23 +14,26 @@
 
 namespace kestrin::cidr {
 
-// The host bits of the smallest block with room for `hosts` usable hosts (2^h - 2 >= hosts, h >= 2);
-// nothing when even 32 host bits are too few.
-[[nodiscard]] std::optional<int> host_bits_for(std::uint64_t hosts);
+// The host bits of the smallest block with room for `hosts` usable hosts (h >= 2); nothing when even the
+// whole space is too small.
+template<typename F = Ipv4> [[nodiscard]] std::optional<int> host_bits_for(std::uint64_t hosts);
 
-struct PlannedSubnet {
+template<typename F> struct BasicPlannedSubnet {
     std::uint64_t hosts { 0 }; // as asked
-    Block subnet;
+    BasicBlock<F> subnet;
 
-    friend bool operator==(const PlannedSubnet&, const PlannedSubnet&) = default;
+    friend bool operator==(const BasicPlannedSubnet&, const BasicPlannedSubnet&) = default;
 };
 
-struct HostPlan {
-    std::vector<PlannedSubnet> subnets; // in the order they were placed
-    std::vector<Block> free; // what is left, in address order
+template<typename F> struct BasicHostPlan {
+    std::vector<BasicPlannedSubnet<F>> subnets; // in the order they were placed
+    std::vector<BasicBlock<F>> free; // what is left, in address order
 
-    friend bool operator==(const HostPlan&, const HostPlan&) = default;
+    friend bool operator==(const BasicHostPlan&, const BasicHostPlan&) = default;
 };
+
+using PlannedSubnet = BasicPlannedSubnet<Ipv4>;
+using HostPlan = BasicHostPlan<Ipv4>;
 
 // The counts do not all fit: `index` is the count, as given, that was the first to find no room.
 struct NoRoom {
@@ -39,6 +43,8 @@ struct NoRoom {
 };
 
 // Plans `counts` (each at least 1) inside the network of `network` (its host bits are ignored).
-[[nodiscard]] std::variant<HostPlan, NoRoom> plan_hosts(Block network, std::span<const std::uint64_t> counts);
+template<typename F = Ipv4>
+[[nodiscard]] std::variant<BasicHostPlan<F>, NoRoom> plan_hosts(
+    BasicBlock<F> network, std::span<const std::uint64_t> counts);
 
 } // namespace kestrin::cidr

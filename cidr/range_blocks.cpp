@@ -4,32 +4,69 @@
 
 namespace kestrin::cidr {
 
-std::vector<Block> blocks_in_range(std::uint32_t first, std::uint32_t last)
-{
-    std::vector<Block> blocks;
-    for_each_block_in_range(first, last, [&blocks](Block block) { blocks.push_back(block); });
-    return blocks;
-}
-
-std::vector<Block> aggregate(std::vector<Block> blocks)
+template<typename F> std::vector<Span<F>> covered_spans(std::vector<BasicBlock<F>> blocks)
 {
     // Sorted by network, wider blocks first among equal starts, one sweep merges every overlap and every
     // pair that touches.
-    for (Block& block : blocks)
+    for (BasicBlock<F>& block : blocks)
         block = network_of(block);
-    std::sort(blocks.begin(), blocks.end(),
-        [](Block a, Block b) { return a.address != b.address ? a.address < b.address : a.length < b.length; });
-    std::vector<Block> merged;
-    std::size_t i = 0;
-    while (i < blocks.size()) {
-        const std::uint32_t first = blocks[i].address;
-        std::uint64_t end = std::uint64_t { broadcast_of(blocks[i]) } + 1;
-        for (++i; i < blocks.size() && blocks[i].address <= end; ++i)
-            end = std::max(end, std::uint64_t { broadcast_of(blocks[i]) } + 1);
-        for_each_block_in_range(
-            first, static_cast<std::uint32_t>(end - 1), [&merged](Block block) { merged.push_back(block); });
+    std::sort(blocks.begin(), blocks.end(), [](BasicBlock<F> a, BasicBlock<F> b) {
+        return a.address != b.address ? a.address < b.address : a.length < b.length;
+    });
+    std::vector<Span<F>> spans;
+    for (const BasicBlock<F> block : blocks) {
+        const auto last = last_of(block);
+        // Touching: the span ends just before this block, unless it ends at the last address of all.
+        if (!spans.empty() && (spans.back().last == ~typename F::Word { 0 } || block.address <= spans.back().last + 1))
+            spans.back().last = std::max(spans.back().last, last);
+        else
+            spans.push_back({ block.address, last });
     }
+    return spans;
+}
+
+template<typename F> std::vector<BasicBlock<F>> aggregate(std::vector<BasicBlock<F>> blocks)
+{
+    std::vector<BasicBlock<F>> merged;
+    for (const Span<F> span : covered_spans(std::move(blocks)))
+        for_each_block_in_range<F>(span.first, span.last, [&merged](BasicBlock<F> block) { merged.push_back(block); });
     return merged;
 }
+
+template<typename F>
+std::vector<BasicBlock<F>> exclude(std::vector<BasicBlock<F>> networks, std::vector<BasicBlock<F>> excluded)
+{
+    using Word = typename F::Word;
+    const std::vector<Span<F>> kept = covered_spans(std::move(networks));
+    const std::vector<Span<F>> holes = covered_spans(std::move(excluded));
+    std::vector<BasicBlock<F>> blocks;
+    const auto emit = [&blocks](BasicBlock<F> block) { blocks.push_back(block); };
+    // Both lists are sorted and disjoint: one walk over the holes for all the spans kept.
+    std::size_t hole = 0;
+    for (const Span<F> span : kept) {
+        Word start = span.first;
+        bool open = true; // addresses from `start` to span.last are still to be given
+        while (hole < holes.size() && holes[hole].last < start)
+            ++hole;
+        for (std::size_t h = hole; open && h < holes.size() && holes[h].first <= span.last; ++h) {
+            if (holes[h].first > start)
+                for_each_block_in_range<F>(start, holes[h].first - 1, emit);
+            if (holes[h].last >= span.last)
+                open = false;
+            else
+                start = holes[h].last + 1;
+        }
+        if (open)
+            for_each_block_in_range<F>(start, span.last, emit);
+    }
+    return blocks;
+}
+
+template std::vector<Span<Ipv4>> covered_spans(std::vector<Block>);
+template std::vector<Span<Ipv6>> covered_spans(std::vector<Block6>);
+template std::vector<Block> aggregate(std::vector<Block>);
+template std::vector<Block6> aggregate(std::vector<Block6>);
+template std::vector<Block> exclude(std::vector<Block>, std::vector<Block>);
+template std::vector<Block6> exclude(std::vector<Block6>, std::vector<Block6>);
 
 } // namespace kestrin::cidr

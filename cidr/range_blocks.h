@@ -1,34 +1,62 @@
-// Address ranges as CIDR blocks: the fewest blocks that cover a range exactly, and the fewest that cover
-// the union of many blocks. Both answers are unique, in address order.
+// Address ranges as CIDR blocks, in either family: the fewest blocks that cover a range exactly, and the
+// fewest that cover the union of many blocks. Both answers are unique, in address order.
 #pragma once
 
 #include "cidr/block.h"
 
-#include <bit>
-#include <cstdint>
 #include <vector>
 
 namespace kestrin::cidr {
 
-// Calls emit(Block) for each block of the fewest that cover first..last exactly (first <= last): at
-// most 62 of them, the largest aligned block at each step.
-template<typename Emit> void for_each_block_in_range(std::uint32_t first, std::uint32_t last, Emit&& emit)
+// Calls emit(BasicBlock<F>) for each block of the fewest that cover first..last exactly (first <= last): at
+// most 2 * F::bits - 2 of them, the largest aligned block at each step.
+template<typename F = Ipv4, typename Emit>
+void for_each_block_in_range(typename F::Word first, typename F::Word last, Emit&& emit)
 {
-    std::uint64_t start = first;
-    const std::uint64_t end = std::uint64_t { last } + 1;
-    while (start < end) {
-        // The largest block that starts here (its alignment) and does not run past the end.
-        int host_bits = start == 0 ? 32 : std::countr_zero(start);
-        while ((std::uint64_t { 1 } << host_bits) > end - start)
+    using Word = typename F::Word;
+    for (Word start = first;;) {
+        // The largest block that starts here (its alignment) and does not run past the end; its size less
+        // one, which fits a word even for the whole space.
+        int host_bits = start == 0 ? F::bits : trailing_zeros(start);
+        while (low_ones<Word>(host_bits) > last - start)
             --host_bits;
-        emit(Block { static_cast<std::uint32_t>(start), 32 - host_bits });
-        start += std::uint64_t { 1 } << host_bits;
+        emit(BasicBlock<F> { start, F::bits - host_bits });
+        const Word block_last = start + low_ones<Word>(host_bits);
+        if (block_last == last)
+            return;
+        start = block_last + 1;
     }
 }
 
-[[nodiscard]] std::vector<Block> blocks_in_range(std::uint32_t first, std::uint32_t last);
+template<typename F = Ipv4>
+[[nodiscard]] std::vector<BasicBlock<F>> blocks_in_range(typename F::Word first, typename F::Word last)
+{
+    std::vector<BasicBlock<F>> blocks;
+    for_each_block_in_range<F>(first, last, [&blocks](BasicBlock<F> block) { blocks.push_back(block); });
+    return blocks;
+}
+
+// A run of addresses, both ends included.
+template<typename F> struct Span {
+    using family = F;
+
+    typename F::Word first { 0 };
+    typename F::Word last { 0 };
+
+    friend constexpr bool operator==(const Span&, const Span&) = default;
+};
+
+// The spans that the blocks cover, merged where they overlap or touch, in address order; the blocks' host
+// bits are ignored. O(n log n).
+template<typename F = Ipv4> [[nodiscard]] std::vector<Span<F>> covered_spans(std::vector<BasicBlock<F>> blocks);
 
 // The fewest blocks covering the union of `blocks`, whose host bits are ignored. O(n log n).
-[[nodiscard]] std::vector<Block> aggregate(std::vector<Block> blocks);
+template<typename F = Ipv4> [[nodiscard]] std::vector<BasicBlock<F>> aggregate(std::vector<BasicBlock<F>> blocks);
+
+// The addresses of `networks` less those of `excluded`, as the fewest blocks; host bits are ignored.
+// O(n log n) in all the blocks given.
+template<typename F = Ipv4>
+[[nodiscard]] std::vector<BasicBlock<F>> exclude(
+    std::vector<BasicBlock<F>> networks, std::vector<BasicBlock<F>> excluded);
 
 } // namespace kestrin::cidr

@@ -1,5 +1,11 @@
-// Reverse DNS names under in-addr.arpa: the pointer name of one address, and the zones that delegate a
-// block, by whole octets up to /24 and by the classless names of RFC 2317 beyond. Names have no final dot.
+// Reverse DNS names: the pointer name of one address and the zones that delegate a block, by whole octets
+// under in-addr.arpa and by nibbles under ip6.arpa. Names have no final dot.
+//
+// IPv4: for /1../8 one "A.in-addr.arpa" per first octet the block spans, for /9../16 one "B.A.in-addr.arpa"
+// per pair, for /17../24 one "C.B.A.in-addr.arpa" per triple, and for /25../32 the one classless name of
+// RFC 2317, "D/n.C.B.A.in-addr.arpa", D being the last octet of the subnet address.
+// IPv6: one zone of n/4 nibbles where n is a multiple of 4 ("ip6.arpa" itself for ::/0), otherwise the
+// 2^(4 - n mod 4) zones one nibble deeper that together delegate the block.
 #pragma once
 
 #include "cidr/block.h"
@@ -10,16 +16,18 @@
 
 namespace kestrin::cidr {
 
-// "77.1.168.192.in-addr.arpa" for 192.168.1.77.
-void append_reverse_pointer(std::string& out, std::uint32_t address);
+// "77.1.168.192.in-addr.arpa" for 192.168.1.77; "1.0.0.0. … .8.b.d.0.1.0.0.2.ip6.arpa" for 2001:db8::1.
+template<typename F> void append_reverse_pointer(std::string& out, typename F::Word address);
+inline void append_reverse_pointer(std::string& out, std::uint32_t address)
+{
+    append_reverse_pointer<Ipv4>(out, address);
+}
 
-// The zones of the block's network: for /1../8 one "A.in-addr.arpa" per first octet it spans, for /9../16
-// one "B.A.in-addr.arpa" per pair, for /17../24 one "C.B.A.in-addr.arpa" per triple, and for /25../32 the
-// one classless "D/n.C.B.A.in-addr.arpa", D being the last octet of the subnet address.
-[[nodiscard]] std::uint32_t reverse_zone_count(Block block);
-void append_reverse_zone(std::string& out, Block block, std::uint32_t index);
+// The zones of the block's network, counted from 0.
+template<typename F = Ipv4> [[nodiscard]] std::uint32_t reverse_zone_count(BasicBlock<F> block);
+template<typename F = Ipv4> void append_reverse_zone(std::string& out, BasicBlock<F> block, std::uint32_t index);
 
 [[nodiscard]] std::string reverse_pointer(std::uint32_t address);
-[[nodiscard]] std::vector<std::string> reverse_zones(Block block);
+template<typename F = Ipv4> [[nodiscard]] std::vector<std::string> reverse_zones(BasicBlock<F> block);
 
 } // namespace kestrin::cidr

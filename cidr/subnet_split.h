@@ -1,5 +1,6 @@
 // The subnets of one length inside a network, in address order, each computed from its index on demand:
-// 0.0.0.0/1 split into /32s has 2^31 of them, and neither the command line nor a list view holds them.
+// 0.0.0.0/1 split into /32s has 2^31 of them and ::/0 split into /128s 2^128, and neither the command line
+// nor a list view holds them.
 #pragma once
 
 #include "cidr/block.h"
@@ -8,31 +9,43 @@
 
 namespace kestrin::cidr {
 
-class SubnetSplit {
+template<typename F> class BasicSubnetSplit {
 public:
+    using Word = typename F::Word;
+
     // The network's host bits are cleared. Throws std::invalid_argument unless
-    // network.length <= length <= 32 (a caller checks user input first).
-    SubnetSplit(Block network, int length);
+    // network.length <= length <= F::bits (a caller checks user input first).
+    BasicSubnetSplit(BasicBlock<F> network, int length);
 
-    [[nodiscard]] Block network() const { return network_; }
+    [[nodiscard]] BasicBlock<F> network() const { return network_; }
     [[nodiscard]] int length() const { return length_; }
-    [[nodiscard]] std::uint64_t count() const { return std::uint64_t { 1 } << (length_ - network_.length); }
-
-    // The subnet at `index`, 0 <= index < count().
-    [[nodiscard]] Block operator[](std::uint64_t index) const
+    // The index of the last subnet: 2^(length - network length) - 1, which fits a word where the count
+    // itself (2^128 for ::/0 at /128) would not.
+    [[nodiscard]] Word last_index() const { return low_ones<Word>(length_ - network_.length); }
+    // The number of subnets, for IPv4, where it fits.
+    [[nodiscard]] std::uint64_t count() const requires(F::bits <= 32)
     {
-        return { static_cast<std::uint32_t>(network_.address + (index << (32 - length_))), length_ };
+        return std::uint64_t { 1 } << (length_ - network_.length);
+    }
+
+    // The subnet at `index`, 0 <= index <= last_index().
+    [[nodiscard]] BasicBlock<F> operator[](Word index) const
+    {
+        return { static_cast<Word>(network_.address + (length_ == 0 ? Word { 0 } : index << (F::bits - length_))),
+            length_ };
     }
 
     // The index of the subnet that holds `address`, which lies inside the network.
-    [[nodiscard]] std::uint64_t index_of(std::uint32_t address) const
+    [[nodiscard]] Word index_of(Word address) const
     {
-        return static_cast<std::uint64_t>(address - network_.address) >> (32 - length_);
+        return length_ == 0 ? Word { 0 } : static_cast<Word>(address - network_.address) >> (F::bits - length_);
     }
 
 private:
-    Block network_;
+    BasicBlock<F> network_;
     int length_;
 };
+
+using SubnetSplit = BasicSubnetSplit<Ipv4>;
 
 } // namespace kestrin::cidr

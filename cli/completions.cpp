@@ -25,7 +25,7 @@ namespace {
     {
         std::string values;
         if (hint == ValueHint::prefix_length) {
-            for (int length = 1; length <= 32; ++length)
+            for (int length = 1; length <= 128; ++length)
                 values.append(length > 1 ? " " : "").append(std::to_string(length));
         }
         return values;

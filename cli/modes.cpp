@@ -2,6 +2,7 @@
 
 #include "cidr/block_text.h"
 #include "cidr/host_plan.h"
+#include "cidr/overlaps.h"
 #include "cidr/range_blocks.h"
 #include "cidr/subnet_split.h"
 #include "cli/messages.h"
@@ -12,27 +13,32 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace kestrin::cli {
 
 namespace {
 
+    using cidr::Ipv4;
+    using cidr::Ipv6;
+
     // The rows the modes print, each with its columns.
-    struct SubnetRow {
-        cidr::Block subnet;
+    template<typename F> struct SubnetRow {
+        cidr::BasicBlock<F> subnet;
     };
 
-    struct CidrRow {
-        cidr::Block block;
+    template<typename F> struct CidrRow {
+        cidr::BasicBlock<F> block;
     };
 
     struct FreeRow {
         cidr::Block block;
     };
 
-    constexpr auto split_columns
-        = joined_columns(subnet_columns<SubnetRow>, std::array<Column<SubnetRow>, 1> { addresses_column<SubnetRow> });
+    template<typename F>
+    constexpr auto split_columns = joined_columns(
+        subnet_columns<SubnetRow<F>>, std::array<Column<SubnetRow<F>>, 1> { addresses_column<SubnetRow<F>> });
 
     constexpr std::array<Column<cidr::PlannedSubnet>, 1> hosts_count_column { {
         { "hosts", "主机数", count_width, [](Cell& cell, const cidr::PlannedSubnet& row) { cell.number(row.hosts); } },
@@ -53,10 +59,59 @@ namespace {
             } },
     } };
 
-    constexpr std::array<Column<CidrRow>, 1> cidr_columns { {
+    template<typename F>
+    constexpr std::array<Column<CidrRow<F>>, 1> cidr_columns { {
         { "cidr", "", 0,
-            [](Cell& cell, const CidrRow& row) {
+            [](Cell& cell, const CidrRow<F>& row) {
                 cell.plain([&row](std::string& out) { cidr::append_block(out, row.block); });
+            } },
+    } };
+
+    // Where a block stood: its line of standard input, or its place among the arguments.
+    struct Place {
+        std::size_t number { 0 };
+        bool line { false };
+
+        [[nodiscard]] std::string words() const
+        {
+            return line ? "第 " + std::to_string(number) + " 行" : "参数 " + std::to_string(number);
+        }
+    };
+
+    // An overlap as a row: the block and where it stood, the smallest block that holds it and where that
+    // stood, and whether the two are the same. JSON gives each place as its number ("line", "inside_line").
+    template<typename F> struct OverlapRow {
+        cidr::BasicBlock<F> block;
+        Place place;
+        cidr::BasicBlock<F> inside;
+        Place inside_place;
+        bool equal { false };
+    };
+
+    constexpr std::size_t place_width = 14;
+
+    template<typename F>
+    constexpr std::array<Column<OverlapRow<F>>, 5> overlap_columns { {
+        { "block", "网段", block_width<F>,
+            [](Cell& cell, const OverlapRow<F>& row) {
+                cell.plain([&row](std::string& out) { cidr::append_block(out, row.block); });
+            } },
+        { "line", "位置", place_width,
+            [](Cell& cell, const OverlapRow<F>& row) { cell.number(row.place.number, row.place.words()); } },
+        { "inside", "所在网段", block_width<F>,
+            [](Cell& cell, const OverlapRow<F>& row) {
+                cell.plain([&row](std::string& out) { cidr::append_block(out, row.inside); });
+            } },
+        { "inside_line", "位置", place_width,
+            [](Cell& cell, const OverlapRow<F>& row) {
+                cell.number(row.inside_place.number, row.inside_place.words());
+            } },
+        { "relation", "关系", 0,
+            [](Cell& cell, const OverlapRow<F>& row) {
+                if (row.equal)
+                    cell.term("equal", "相同");
+                else
+                    cell.term("inside", "包含于");
             } },
     } };
 
@@ -72,16 +127,19 @@ namespace {
         report(errors, message("第 " + std::to_string(line_number) + " 行: " + std::string(reason), text));
     }
 
-    // Calls take(Block) for each address or block of the operands, the lines of standard input in place of
-    // "-": blank lines and comments skipped, a bad line reported by its number. False when a line was bad.
+    // Calls take(operand, place) for each operand given, the lines of standard input in place of "-", read by
+    // the mode's rules: blank lines and comments skipped, a bad line reported by its number. The place of an
+    // argument is its position among the operands, that of a line its number. False when a line was bad.
     template<typename Take>
-    bool for_each_operand(const std::vector<Operand>& operands, cidr::PlainAddress plain, bool whole_networks,
-        LineReader& input, Output& errors, Take&& take)
+    bool for_each_operand(
+        const std::vector<Operand>& operands, const OperandRules& rules, LineReader& input, Output& errors, Take&& take)
     {
         bool all_read = true;
+        std::size_t position = 0;
         for (const Operand& operand : operands) {
+            ++position;
             if (operand.block) {
-                take(*operand.block);
+                take(operand, Place { position, false });
                 continue;
             }
             while (const std::string* line = input.next_line()) {
@@ -94,15 +152,12 @@ namespace {
                 }
                 if (text.empty() || text.front() == '#')
                     continue;
-                const auto block = cidr::read_block(text, plain);
-                if (!block) {
-                    report_line(errors, input.line_number(), "无效的地址", text);
-                    all_read = false;
-                } else if (whole_networks && cidr::has_host_bits(*block)) {
-                    report_line(errors, input.line_number(), "主机位不为 0", text);
+                const auto read = read_operand(text, rules);
+                if (const auto* reason = std::get_if<std::string_view>(&read)) {
+                    report_line(errors, input.line_number(), *reason, text);
                     all_read = false;
                 } else {
-                    take(*block);
+                    take(std::get<Operand>(read), Place { input.line_number(), true });
                 }
             }
         }
@@ -113,6 +168,43 @@ namespace {
     {
         return all_read ? ExitStatus::answered : ExitStatus::input_failed;
     }
+
+    // Blocks sorted into their families, each with where it stood.
+    template<typename F> struct Placed {
+        std::vector<cidr::BasicBlock<F>> blocks;
+        std::vector<Place> places;
+    };
+
+    struct ByFamily {
+        Placed<Ipv4> ipv4;
+        Placed<Ipv6> ipv6;
+
+        void add(const cidr::AnyBlock& block, Place place)
+        {
+            std::visit(
+                [&](auto typed) {
+                    auto& placed = of<typename decltype(typed)::family>();
+                    placed.blocks.push_back(typed);
+                    placed.places.push_back(place);
+                },
+                block);
+        }
+
+        template<typename F> Placed<F>& of()
+        {
+            if constexpr (F::version == 4)
+                return ipv4;
+            else
+                return ipv6;
+        }
+
+        // Calls each(placed) for IPv4, then for IPv6.
+        template<typename Each> void for_each_family(Each&& each)
+        {
+            each(ipv4);
+            each(ipv6);
+        }
+    };
 
     // One function a request; the window's is the program's (program/main.cpp).
     struct Modes {
@@ -138,20 +230,36 @@ namespace {
         {
             Printer printer(print.format, out);
             return status_of(for_each_operand(
-                print.operands, cidr::PlainAddress::natural_mask, false, input, errors, [&](cidr::Block block) {
-                    if (!printer.failed())
-                        printer.results(results_for(block));
+                print.operands, operand_rules::print, input, errors, [&](const Operand& operand, Place) {
+                    if (printer.failed())
+                        return;
+                    std::visit(
+                        [&](auto block) {
+                            if constexpr (decltype(block)::family::version == 4)
+                                printer.results(results_for(block));
+                            else
+                                printer.results(results_for(block, operand.zone));
+                        },
+                        *operand.block);
                 }));
         }
 
         ExitStatus operator()(const request::Split& split) const
         {
             Printer printer(split.format, out);
-            const cidr::SubnetSplit subnets(split.network, split.length);
-            printer.heading<split_columns>();
-            const std::uint64_t count = subnets.count();
-            for (std::uint64_t i = 0; i < count && !printer.failed(); ++i)
-                printer.row<split_columns>(SubnetRow { subnets[i] });
+            std::visit(
+                [&](auto network) {
+                    using F = typename decltype(network)::family;
+                    const cidr::BasicSubnetSplit<F> subnets(network, split.length);
+                    printer.heading<split_columns<F>>();
+                    const auto last = subnets.last_index();
+                    for (typename F::Word i = 0; !printer.failed(); ++i) {
+                        printer.row<split_columns<F>>(SubnetRow<F> { subnets[i] });
+                        if (i == last)
+                            break;
+                    }
+                },
+                split.network);
             return ExitStatus::answered;
         }
 
@@ -177,19 +285,73 @@ namespace {
         ExitStatus operator()(const request::Range& range) const
         {
             Printer printer(range.format, out);
-            cidr::for_each_block_in_range(
-                range.first, range.last, [&](cidr::Block block) { printer.row<cidr_columns>(CidrRow { block }); });
+            std::visit(
+                [&](auto span) {
+                    using F = typename decltype(span)::family;
+                    cidr::for_each_block_in_range<F>(span.first, span.last,
+                        [&](cidr::BasicBlock<F> block) { printer.row<cidr_columns<F>>(CidrRow<F> { block }); });
+                },
+                range.span);
             return ExitStatus::answered;
+        }
+
+        // The operands by family, with where each stood.
+        ByFamily read_all(const std::vector<Operand>& operands, const OperandRules& rules, bool& all_read) const
+        {
+            ByFamily read;
+            all_read = for_each_operand(operands, rules, input, errors,
+                [&read](const Operand& operand, Place place) { read.add(*operand.block, place); });
+            return read;
         }
 
         ExitStatus operator()(const request::Aggregate& aggregate) const
         {
-            std::vector<cidr::Block> blocks;
-            const bool all_read = for_each_operand(aggregate.operands, cidr::PlainAddress::single_address, true, input,
-                errors, [&blocks](cidr::Block block) { blocks.push_back(block); });
+            bool all_read = true;
+            ByFamily blocks = read_all(aggregate.operands, operand_rules::aggregate, all_read);
             Printer printer(aggregate.format, out);
-            for (const cidr::Block block : cidr::aggregate(std::move(blocks)))
-                printer.row<cidr_columns>(CidrRow { block });
+            blocks.for_each_family([&](auto& placed) {
+                using F = typename std::decay_t<decltype(placed.blocks)>::value_type::family;
+                for (const cidr::BasicBlock<F> block : cidr::aggregate(std::move(placed.blocks)))
+                    printer.row<cidr_columns<F>>(CidrRow<F> { block });
+            });
+            return status_of(all_read);
+        }
+
+        ExitStatus operator()(const request::Overlaps& overlaps) const
+        {
+            bool all_read = true;
+            ByFamily blocks = read_all(overlaps.operands, operand_rules::overlaps, all_read);
+            Printer printer(overlaps.format, out);
+            bool any = false;
+            blocks.for_each_family([&](auto& placed) {
+                using F = typename std::decay_t<decltype(placed.blocks)>::value_type::family;
+                const std::span<const cidr::BasicBlock<F>> plan = placed.blocks;
+                const std::vector<cidr::Overlap> found = cidr::overlaps(plan);
+                if (!found.empty())
+                    printer.heading<overlap_columns<F>>();
+                for (const cidr::Overlap overlap : found) {
+                    any = true;
+                    printer.row<overlap_columns<F>>(OverlapRow<F> { plan[overlap.index], placed.places[overlap.index],
+                        plan[overlap.container], placed.places[overlap.container], overlap.equal });
+                }
+            });
+            return any || !all_read ? ExitStatus::input_failed : ExitStatus::answered;
+        }
+
+        ExitStatus operator()(const request::Exclude& exclude) const
+        {
+            bool all_read = true;
+            ByFamily networks = read_all(exclude.operands, operand_rules::exclude_networks, all_read);
+            ByFamily excluded;
+            for (const cidr::AnyBlock& block : exclude.excluded)
+                excluded.add(block, {});
+            Printer printer(exclude.format, out);
+            networks.for_each_family([&](auto& placed) {
+                using F = typename std::decay_t<decltype(placed.blocks)>::value_type::family;
+                for (const cidr::BasicBlock<F> block :
+                    cidr::exclude(std::move(placed.blocks), std::move(excluded.of<F>().blocks)))
+                    printer.row<cidr_columns<F>>(CidrRow<F> { block });
+            });
             return status_of(all_read);
         }
 

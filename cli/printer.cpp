@@ -4,7 +4,7 @@
 
 namespace kestrin::cli {
 
-void Printer::results(const Results& results)
+template<typename F> void Printer::results(const BasicResults<F>& results)
 {
     std::string& buffer = out_.buffer();
     if (json_) {
@@ -17,5 +17,8 @@ void Printer::results(const Results& results)
     first_results_ = false;
     out_.written();
 }
+
+template void Printer::results(const Results&);
+template void Printer::results(const Results6&);
 
 } // namespace kestrin::cli

@@ -102,6 +102,8 @@ namespace {
             case Act::hosts:
             case Act::range:
             case Act::aggregate:
+            case Act::overlaps:
+            case Act::exclude:
                 break;
             }
             if (scan.mode && scan.mode->act != option->act)
@@ -149,6 +151,8 @@ namespace {
         return scan.json ? Format::json : Format::text;
     }
 
+    constexpr std::string_view zone_reason = "只有 --print 接受带区域（%）的地址";
+
     Request read_window(const Scan& scan)
     {
         if (scan.json)
@@ -157,78 +161,82 @@ namespace {
             return refusal("多余的参数", scan.operands[1]);
         request::Window window { .start_address = {}, .platform_named = scan.platform_named };
         if (!scan.operands.empty()) {
-            if (!cidr::read_block(scan.operands[0], cidr::PlainAddress::natural_mask))
-                return refusal("无效的地址", scan.operands[0]);
-            window.start_address = std::string(scan.operands[0]);
+            const std::string_view operand = scan.operands[0];
+            if (!cidr::read_block(operand, cidr::PlainAddress::natural_mask)) {
+                if (cidr::read_any_block(operand, cidr::PlainAddress::natural_mask))
+                    return refusal("窗口只计算 IPv4 地址；IPv6 地址请用 --print", operand);
+                return refusal("无效的地址", operand);
+            }
+            window.start_address = std::string(operand);
         }
         return window;
     }
 
     // The operands of a mode that reads addresses or blocks, "-" among them at most once.
-    std::variant<std::vector<Operand>, request::Refusal> read_operands(
-        const Scan& scan, cidr::PlainAddress plain, bool whole_networks)
+    std::variant<std::vector<Operand>, request::Refusal> read_operands(const Scan& scan, const OperandRules& rules)
     {
         if (scan.operands.empty())
             return refusal("选项缺少地址", scan.mode_argument);
         std::vector<Operand> operands;
         bool standard_input = false;
-        for (const std::string_view operand : scan.operands) {
-            if (operand == "-") {
+        for (const std::string_view text : scan.operands) {
+            if (text == "-") {
                 if (standard_input)
-                    return refusal("多余的参数", operand);
+                    return refusal("多余的参数", text);
                 standard_input = true;
                 operands.push_back({});
                 continue;
             }
-            const auto block = cidr::read_block(operand, plain);
-            if (!block)
-                return refusal("无效的地址", operand);
-            if (whole_networks && cidr::has_host_bits(*block))
-                return refusal("主机位不为 0", operand);
-            operands.push_back({ block });
+            auto operand = read_operand(text, rules);
+            if (const auto* reason = std::get_if<std::string_view>(&operand))
+                return refusal(*reason, text);
+            operands.push_back(std::get<Operand>(std::move(operand)));
         }
         return operands;
     }
 
     // The one network of a mode, its host bits cleared.
-    std::variant<cidr::Block, request::Refusal> read_network(const Scan& scan)
+    std::variant<cidr::AnyBlock, request::Refusal> read_network(const Scan& scan)
     {
         if (scan.operands.empty())
             return refusal("选项缺少网络", scan.mode_argument);
         if (scan.operands.size() > 1)
             return refusal("多余的参数", scan.operands[1]);
-        const auto network = cidr::read_block(scan.operands[0], cidr::PlainAddress::natural_mask);
-        if (!network)
-            return refusal("无效的地址", scan.operands[0]);
-        return cidr::network_of(*network);
+        auto operand = read_operand(scan.operands[0], operand_rules::network);
+        if (const auto* reason = std::get_if<std::string_view>(&operand))
+            return refusal(*reason, scan.operands[0]);
+        return *std::get<Operand>(operand).block;
     }
 
-    Request read_print(const Scan& scan)
+    template<typename Mode> Request with_operands(const Scan& scan, const OperandRules& rules)
     {
-        auto operands = read_operands(scan, cidr::PlainAddress::natural_mask, false);
+        auto operands = read_operands(scan, rules);
         if (auto* refused = std::get_if<request::Refusal>(&operands))
             return std::move(*refused);
-        return request::Print { format_of(scan), std::get<std::vector<Operand>>(std::move(operands)) };
+        return Mode { format_of(scan), std::get<std::vector<Operand>>(std::move(operands)) };
     }
 
-    Request read_aggregate(const Scan& scan)
+    // The network an IPv6 split is of, where the arguments name one: its lengths run to 128.
+    bool splits_ipv6(const Scan& scan)
     {
-        auto operands = read_operands(scan, cidr::PlainAddress::single_address, true);
-        if (auto* refused = std::get_if<request::Refusal>(&operands))
-            return std::move(*refused);
-        return request::Aggregate { format_of(scan), std::get<std::vector<Operand>>(std::move(operands)) };
+        if (scan.operands.size() != 1)
+            return false;
+        const auto network = cidr::read_any_block(scan.operands[0], cidr::PlainAddress::natural_mask);
+        return network && std::holds_alternative<cidr::Block6>(network->block);
     }
 
     Request read_split(const Scan& scan)
     {
-        const auto length = number_in(scan.value, 1, 32);
+        // An IPv4 length is refused before the network is read, as it always was.
+        const auto length = number_in(scan.value, 1, splits_ipv6(scan) ? 128 : 32);
         if (!length)
             return refusal("无效的子网长度", scan.value);
         const auto network = read_network(scan);
         if (const auto* refused = std::get_if<request::Refusal>(&network))
             return *refused;
-        const cidr::Block block = std::get<cidr::Block>(network);
-        if (static_cast<int>(*length) < block.length)
+        const cidr::AnyBlock block = std::get<cidr::AnyBlock>(network);
+        const int network_length = std::visit([](auto any) { return any.length; }, block);
+        if (static_cast<int>(*length) < network_length)
             return refusal("子网长度短于网络的掩码长度", scan.value);
         return request::Split { format_of(scan), block, static_cast<int>(*length) };
     }
@@ -251,7 +259,10 @@ namespace {
         const auto network = read_network(scan);
         if (const auto* refused = std::get_if<request::Refusal>(&network))
             return *refused;
-        hosts.network = std::get<cidr::Block>(network);
+        const auto* ipv4 = std::get_if<cidr::Block>(&std::get<cidr::AnyBlock>(network));
+        if (ipv4 == nullptr)
+            return refusal("--hosts 只划分 IPv4 网络；IPv6 网络请用 --split", scan.operands[0]);
+        hosts.network = *ipv4;
         return hosts;
     }
 
@@ -261,15 +272,46 @@ namespace {
             return refusal("选项缺少地址", scan.mode_argument);
         if (scan.operands.size() > 2)
             return refusal("多余的参数", scan.operands[2]);
-        const auto first = cidr::read_address(scan.operands[0]);
+        const auto first = cidr::read_any_address(scan.operands[0]);
         if (!first)
             return refusal("无效的地址", scan.operands[0]);
-        const auto last = cidr::read_address(scan.operands[1]);
+        const auto last = cidr::read_any_address(scan.operands[1]);
         if (!last)
             return refusal("无效的地址", scan.operands[1]);
-        if (*first > *last)
-            return refusal("起始地址在结束地址之后", scan.operands[0]);
-        return request::Range { format_of(scan), *first, *last };
+        if (first->index() != last->index())
+            return refusal("起始地址和结束地址须属同一地址族", scan.operands[1]);
+        return std::visit(
+            [&](auto from) -> Request {
+                using F = typename decltype(from)::family;
+                const auto to = std::get<decltype(from)>(*last);
+                if (from.address > to.address)
+                    return refusal("起始地址在结束地址之后", scan.operands[0]);
+                return request::Range { format_of(scan), cidr::Span<F> { from.address, to.address } };
+            },
+            *first);
+    }
+
+    Request read_exclude(const Scan& scan)
+    {
+        request::Exclude exclude;
+        exclude.format = format_of(scan);
+        std::string_view rest = scan.value;
+        for (;;) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view item = rest.substr(0, comma);
+            auto operand = read_operand(item, operand_rules::excluded);
+            if (const auto* reason = std::get_if<std::string_view>(&operand))
+                return refusal(*reason, item);
+            exclude.excluded.push_back(*std::get<Operand>(operand).block);
+            if (comma == std::string_view::npos)
+                break;
+            rest.remove_prefix(comma + 1);
+        }
+        auto operands = read_operands(scan, operand_rules::exclude_networks);
+        if (auto* refused = std::get_if<request::Refusal>(&operands))
+            return std::move(*refused);
+        exclude.operands = std::get<std::vector<Operand>>(std::move(operands));
+        return exclude;
     }
 
 }
@@ -288,7 +330,7 @@ Request read_request(std::span<const char* const> arguments)
         return read_window(scan);
     switch (scan.mode->act) {
     case Act::print:
-        return read_print(scan);
+        return with_operands<request::Print>(scan, operand_rules::print);
     case Act::split:
         return read_split(scan);
     case Act::hosts:
@@ -296,13 +338,33 @@ Request read_request(std::span<const char* const> arguments)
     case Act::range:
         return read_range(scan);
     case Act::aggregate:
-        return read_aggregate(scan);
+        return with_operands<request::Aggregate>(scan, operand_rules::aggregate);
+    case Act::overlaps:
+        return with_operands<request::Overlaps>(scan, operand_rules::overlaps);
+    case Act::exclude:
+        return read_exclude(scan);
     case Act::json:
     case Act::help:
     case Act::version:
         break;
     }
     throw std::logic_error("the options table gives a mode to an option that is none");
+}
+
+std::variant<Operand, std::string_view> read_operand(std::string_view text, const OperandRules& rules)
+{
+    const auto written = cidr::read_any_block(text, rules.plain, rules.ipv4_space);
+    if (!written)
+        return "无效的地址";
+    if (!written->zone.empty() && !rules.zones)
+        return zone_reason;
+    Operand operand { written->block, std::string(written->zone) };
+    if (rules.whole_networks && std::visit([](auto block) { return cidr::has_host_bits(block); }, *operand.block))
+        return "主机位不为 0";
+    if (rules.clear_host_bits)
+        operand.block
+            = std::visit([](auto block) { return cidr::AnyBlock { cidr::network_of(block) }; }, *operand.block);
+    return operand;
 }
 
 } // namespace kestrin::cli

@@ -1,11 +1,14 @@
 // What kestrin's arguments ask for, as one request of a type of its own per mode: the window (with or
 // without an address to start from), one of the command-line modes, the usage, the version, or a refusal
-// naming the bad argument. Every argument is checked here, before anything is printed or any window opens,
-// so that a bad one leaves stdout empty. Qt's own options (-platform, -style, …) are left for the window.
-// Runs nothing; modes.h does.
+// naming the bad argument. An address or block of either family is read into one value (cidr::AnyBlock),
+// and the modes are written once over both. Every argument is checked here, before anything is printed or
+// any window opens, so that a bad one leaves stdout empty. Qt's own options (-platform, -style, …) are left
+// for the window. Runs nothing; modes.h does.
 #pragma once
 
 #include "cidr/block.h"
+#include "cidr/block_text.h"
+#include "cidr/range_blocks.h"
 
 #include <cstdint>
 #include <optional>
@@ -23,13 +26,18 @@ enum class Format {
 
 // An address or block given as an argument, or "-": the lines of standard input.
 struct Operand {
-    std::optional<cidr::Block> block; // nothing for "-"
+    std::optional<cidr::AnyBlock> block; // nothing for "-"
+    std::string zone; // an IPv6 address's zone, which only --print takes
+
+    friend bool operator==(const Operand&, const Operand&) = default;
 };
+
+using AnySpan = std::variant<cidr::Span<cidr::Ipv4>, cidr::Span<cidr::Ipv6>>;
 
 namespace request {
 
     struct Window {
-        std::optional<std::string> start_address; // as written; checked
+        std::optional<std::string> start_address; // as written; an IPv4 address, checked
         bool platform_named { false }; // -platform was given: Qt is told where to open
     };
     // --print: the results for each address.
@@ -40,25 +48,35 @@ namespace request {
     // --split N: every subnet of length N in a network.
     struct Split {
         Format format { Format::text };
-        cidr::Block network; // host bits cleared
+        cidr::AnyBlock network; // host bits cleared
         int length { 0 };
     };
-    // --hosts H,H,…: subnets planned by host counts.
+    // --hosts H,H,…: IPv4 subnets planned by host counts.
     struct Hosts {
         Format format { Format::text };
         cidr::Block network; // host bits cleared
         std::vector<std::uint64_t> counts;
     };
-    // --range: a range of addresses as CIDR blocks.
+    // --range: a range of addresses of one family as CIDR blocks.
     struct Range {
         Format format { Format::text };
-        std::uint32_t first { 0 };
-        std::uint32_t last { 0 };
+        AnySpan span;
     };
     // --aggregate: the fewest blocks that cover the blocks given.
     struct Aggregate {
         Format format { Format::text };
         std::vector<Operand> operands;
+    };
+    // --overlaps: the blocks of a plan that lie inside another, or repeat one.
+    struct Overlaps {
+        Format format { Format::text };
+        std::vector<Operand> operands;
+    };
+    // --exclude B,B,…: the networks less the blocks.
+    struct Exclude {
+        Format format { Format::text };
+        std::vector<cidr::AnyBlock> excluded;
+        std::vector<Operand> operands; // the networks, host bits cleared
     };
     struct Help { };
     struct Version { };
@@ -69,9 +87,34 @@ namespace request {
 } // namespace request
 
 using Request = std::variant<request::Window, request::Print, request::Split, request::Hosts, request::Range,
-    request::Aggregate, request::Help, request::Version, request::Refusal>;
+    request::Aggregate, request::Overlaps, request::Exclude, request::Help, request::Version, request::Refusal>;
 
 // The arguments after the program's name.
 [[nodiscard]] Request read_request(std::span<const char* const> arguments);
+
+// How each mode reads an address or block, as an argument and as a line of standard input alike.
+struct OperandRules {
+    cidr::PlainAddress plain; // what a plain IPv4 address stands for
+    bool whole_networks; // a block with host bits set is refused
+    bool clear_host_bits; // a network is read as the block that holds it
+    bool zones; // an IPv6 zone is taken
+    cidr::Ipv4Space ipv4_space { cidr::Ipv4Space::from_slash_one }; // 0.0.0.0/0 is taken
+};
+
+// Each mode's rules, for its arguments and the lines it reads alike. The modes of lists of blocks that came
+// with IPv6 take the whole IPv4 space, 0.0.0.0/0, which the others refuse as they always have.
+namespace operand_rules {
+    inline constexpr OperandRules print { cidr::PlainAddress::natural_mask, false, false, true };
+    inline constexpr OperandRules network { cidr::PlainAddress::natural_mask, false, true, false };
+    inline constexpr OperandRules aggregate { cidr::PlainAddress::single_address, true, false, false };
+    inline constexpr OperandRules overlaps { cidr::PlainAddress::single_address, true, false, false,
+        cidr::Ipv4Space::whole };
+    inline constexpr OperandRules excluded = overlaps;
+    inline constexpr OperandRules exclude_networks { cidr::PlainAddress::natural_mask, false, true, false,
+        cidr::Ipv4Space::whole };
+}
+
+// The operand in `text` by the rules, or the reason it is refused (the refusal's words, without the text).
+[[nodiscard]] std::variant<Operand, std::string_view> read_operand(std::string_view text, const OperandRules& rules);
 
 } // namespace kestrin::cli

@@ -13,12 +13,16 @@ namespace {
     constexpr std::string_view first_line = "用法：kestrin [选项] [地址]\n";
     constexpr std::string_view mode_indent = "      kestrin ";
 
-    constexpr std::string_view forms = R"(计算 IPv4 子网：打开计算器窗口，或不开窗口，把结果打印到标准输出。
+    constexpr std::string_view forms
+        = R"(计算 IPv4 和 IPv6 子网：打开计算器窗口（只计算 IPv4），或不开窗口，把结果打印到标准输出。
 
-地址可以写成以下三种形式之一：
+地址可以写成以下几种形式之一：
   192.168.1.77                      只有地址，掩码位数取地址类别的默认值（A 类 8，B 类 16，C 类 24）
   192.168.1.77/26                   地址和掩码位数（1 到 32）
   "192.168.1.77 255.255.255.192"    地址和点分掩码，合为一个参数
+  2001:db8::1                       只有 IPv6 地址，即 /128
+  2001:db8::1/64                    IPv6 地址和前缀长度（0 到 128）
+  fe80::1%eth0                      带区域的 IPv6 地址，只用于 --print
 给出地址时，窗口打开后显示这个地址和它的掩码位数。
 
 选项：
@@ -27,7 +31,7 @@ namespace {
     constexpr std::string_view closing = R"(
 网络中主机位不为 0 时按所在网络计算（192.168.1.77/24 即 192.168.1.0/24）。
 窗口也接受 Qt 的通用选项，例如 -platform、-style。
-退出状态：0 全部完成；1 有输入行无效或子网放不下；2 命令行有误。
+退出状态：0 全部完成；1 有输入行无效、子网放不下或网段重叠；2 命令行有误。
 )";
 
     // An option's help starts in this terminal column, its names and value before it.

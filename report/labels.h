@@ -27,6 +27,12 @@ struct ResultLabels {
     std::string_view type = "地址类型";
     std::string_view reverse_pointer = "反向解析名";
     std::string_view reverse_zones = "反向区域";
+    // IPv6 only.
+    std::string_view address_full = "完整地址";
+    std::string_view zone = "区域";
+    std::string_view embedded_ipv4 = "内嵌 IPv4";
+    std::string_view multicast_scope = "组播范围";
+    std::string_view interface_mac = "接口 MAC";
 };
 
 inline constexpr ResultLabels result_labels {};

@@ -2,6 +2,7 @@
 
 #include "cidr/address_type.h"
 #include "cidr/block_text.h"
+#include "cidr/ipv6_facts.h"
 #include "cidr/reverse_dns.h"
 #include "report/labels.h"
 #include "text/json_line.h"
@@ -9,6 +10,11 @@
 namespace kestrin {
 
 namespace {
+
+    using cidr::Ipv4;
+    using cidr::Ipv6;
+
+    template<typename F> constexpr bool is_ipv4 = F::version == 4;
 
     void append_with_length(std::string& out, std::string_view address, const std::optional<std::int64_t>& length)
     {
@@ -24,7 +30,7 @@ namespace {
         out.append(label).append(": ").append(value).append("\n");
     }
 
-    void append_address_type_line(std::string& out, std::uint32_t address)
+    template<typename F> void append_address_type_line(std::string& out, typename F::Word address)
     {
         const cidr::AddressType& type = cidr::address_type_of(address);
         out.append(result_labels.type).append(": ").append(type.chinese_name);
@@ -42,88 +48,241 @@ namespace {
         out += '\n';
     }
 
+    // The block's size, 2^(bits - length), and the address as an unsigned integer: numbers in IPv4, and
+    // decimal strings in IPv6, whose values a JSON reader's double could not hold exactly.
+    template<typename F> void append_size(std::string& out, cidr::BasicBlock<F> block)
+    {
+        cidr::append_power_of_two(out, cidr::size_bits(block));
+    }
+
+    template<typename F> void append_integer(std::string& out, typename F::Word address)
+    {
+        if constexpr (is_ipv4<F>)
+            cidr::append_decimal(out, address);
+        else
+            cidr::append_wide_decimal(out, address);
+    }
+
+    template<typename F>
+    void append_reverse_zones(std::string& out, cidr::BasicBlock<F> block, std::string_view between)
+    {
+        const std::uint32_t zones = cidr::reverse_zone_count(block);
+        for (std::uint32_t i = 0; i < zones; ++i) {
+            if (i > 0)
+                out += between;
+            cidr::append_reverse_zone(out, block, i);
+        }
+    }
+
+    std::string_view embedded_kind_text(std::string_view kind)
+    {
+        if (kind == "ipv4-mapped")
+            return "IPv4 映射";
+        if (kind == "teredo")
+            return "Teredo";
+        if (kind == "nat64")
+            return "NAT64";
+        return kind;
+    }
+
+    void append_mac(std::string& out, const std::array<std::uint8_t, 6>& mac)
+    {
+        constexpr std::string_view digits = "0123456789abcdef";
+        for (std::size_t i = 0; i < mac.size(); ++i) {
+            if (i > 0)
+                out += ':';
+            out += digits[mac[i] >> 4];
+            out += digits[mac[i] & 0xF];
+        }
+    }
+
+    void append_flags(std::string& out, std::uint16_t flags)
+    {
+        std::string hex;
+        cidr::append_hex(hex, std::uint32_t { flags });
+        out.append("0x").append(hex, hex.size() - 4, 4);
+    }
+
+    // The lines only an IPv6 address has, each where it has it.
+    void append_ipv6_lines(std::string& out, const Results6& results)
+    {
+        const cidr::uint128 address = results.block.address;
+        out.append(result_labels.address_full).append(": ");
+        cidr::append_ipv6_full(out, address);
+        out += '\n';
+        if (!results.zone.empty())
+            append_line(out, result_labels.zone, results.zone);
+        if (const auto embedded = cidr::embedded_ipv4(address)) {
+            out.append(result_labels.embedded_ipv4).append(": ");
+            cidr::append_dotted(out, embedded->ipv4);
+            out.append(" (").append(embedded_kind_text(embedded->kind));
+            if (embedded->kind == "teredo") {
+                out += "，服务器 ";
+                cidr::append_dotted(out, embedded->server);
+                out += "，端口 ";
+                cidr::append_decimal(out, embedded->port);
+                out += "，标志 ";
+                append_flags(out, embedded->flags);
+            }
+            out += ")\n";
+        }
+        if (const auto scope = cidr::multicast_scope(address)) {
+            out.append(result_labels.multicast_scope).append(": ");
+            cidr::append_decimal(out, scope->value);
+            out.append(" (").append(scope->name).append(")\n");
+        }
+        if (const auto mac = cidr::interface_mac(address)) {
+            out.append(result_labels.interface_mac).append(": ");
+            append_mac(out, *mac);
+            out += '\n';
+        }
+    }
+
+    void append_string_or_null(JsonLine& json, std::string_view key, const std::optional<std::string>& value)
+    {
+        if (value)
+            json.string(key, *value);
+        else
+            json.null(key);
+    }
+
+    // The keys only IPv6 has a value for: null in IPv4.
+    template<typename F> void append_ipv6_keys(JsonLine& json, const BasicResults<F>& results)
+    {
+        if constexpr (is_ipv4<F>) {
+            for (const std::string_view key :
+                { "address_full", "zone", "embedded_ipv4", "multicast_scope", "interface_mac" })
+                json.null(key);
+        } else {
+            const cidr::uint128 address = results.block.address;
+            json.plain_string("address_full", [&](std::string& s) { cidr::append_ipv6_full(s, address); });
+            json.string_or_null("zone", results.zone);
+            if (const auto embedded = cidr::embedded_ipv4(address)) {
+                json.value("embedded_ipv4", [&](std::string& s) {
+                    JsonLine object(s);
+                    object.plain_string("kind", [&](std::string& t) { t += embedded->kind; });
+                    object.plain_string("ipv4", [&](std::string& t) { cidr::append_dotted(t, embedded->ipv4); });
+                    if (embedded->kind == "teredo") {
+                        object.plain_string(
+                            "server", [&](std::string& t) { cidr::append_dotted(t, embedded->server); });
+                        object.number("port", embedded->port);
+                        object.number("flags", embedded->flags);
+                    }
+                    object.end_inner();
+                });
+            } else {
+                json.null("embedded_ipv4");
+            }
+            if (const auto scope = cidr::multicast_scope(address)) {
+                json.value("multicast_scope", [&](std::string& s) {
+                    JsonLine object(s);
+                    object.number("value", scope->value);
+                    object.plain_string("name", [&](std::string& t) { t += scope->name; });
+                    object.end_inner();
+                });
+            } else {
+                json.null("multicast_scope");
+            }
+            if (const auto mac = cidr::interface_mac(address))
+                json.plain_string("interface_mac", [&](std::string& s) { append_mac(s, *mac); });
+            else
+                json.null("interface_mac");
+        }
+    }
+
 }
 
 std::string address_type_line(std::uint32_t address)
 {
     std::string line;
-    append_address_type_line(line, address);
+    append_address_type_line<Ipv4>(line, address);
     return line;
 }
 
-void append_results_text(std::string& out, const Results& results)
+template<typename F> void append_results_text(std::string& out, const BasicResults<F>& results)
 {
     const ResultLabels& label = result_labels;
-    const cidr::Block block = results.block;
+    const cidr::BasicBlock<F> block = results.block;
 
     out.append(label.address).append(": ");
     append_with_length(out, results.address, results.mask_length);
     out += '\n';
-    append_line(out, label.class_text, results.class_text);
+    if constexpr (is_ipv4<F>)
+        append_line(out, label.class_text, results.class_text.value_or(""));
     append_line(out, label.mask, results.mask);
-    append_count_line(out, label.subnet_bits, results.subnet_bits);
+    if constexpr (is_ipv4<F>)
+        append_count_line(out, label.subnet_bits, results.subnet_bits);
     append_count_line(out, label.host_bits, results.host_bits);
-    append_count_line(out, label.max_subnets, results.max_subnets);
-    append_count_line(out, label.max_hosts, results.max_hosts);
+    if constexpr (is_ipv4<F>) {
+        append_count_line(out, label.max_subnets, results.max_subnets);
+        append_count_line(out, label.max_hosts, results.max_hosts);
+    }
     out.append(label.subnet).append(": ");
     append_with_length(out, results.subnet, results.mask_length);
     out += '\n';
-    append_line(out, label.broadcast, results.broadcast);
+    if constexpr (is_ipv4<F>)
+        append_line(out, label.broadcast, results.broadcast.value_or(""));
     out.append(label.host_range).append(": ").append(results.first_host).append(" ");
     out.append(range_separator).append(" ").append(results.last_host).append("\n");
-    append_line(out, label.mask_kind, results.mask_kind);
+    if constexpr (is_ipv4<F>)
+        append_line(out, label.mask_kind, results.mask_kind.value_or(""));
 
     out.append(label.wildcard).append(": ");
-    cidr::append_dotted(out, cidr::wildcard_of(block.length));
+    cidr::append_address<F>(out, cidr::wildcard_of<F>(block.length));
     out.append("\n").append(label.addresses).append(": ");
-    cidr::append_decimal(out, cidr::address_count(block.length));
+    append_size(out, block);
     out.append("\n").append(label.address_hex).append(": ");
     cidr::append_hex(out, block.address);
     out.append("\n").append(label.mask_hex).append(": ");
-    cidr::append_hex(out, cidr::mask_of(block.length));
+    cidr::append_hex(out, cidr::mask_of<F>(block.length));
     out.append("\n").append(label.address_int).append(": ");
-    cidr::append_decimal(out, block.address);
+    append_integer<F>(out, block.address);
     out += '\n';
-    append_address_type_line(out, block.address);
+    append_address_type_line<F>(out, block.address);
     out.append("\n").append(label.reverse_pointer).append(": ");
-    cidr::append_reverse_pointer(out, block.address);
+    cidr::append_reverse_pointer<F>(out, block.address);
     out.append("\n").append(label.reverse_zones).append(": ");
-    const std::uint32_t zones = cidr::reverse_zone_count(block);
-    for (std::uint32_t i = 0; i < zones; ++i) {
-        if (i > 0)
-            out += ' ';
-        cidr::append_reverse_zone(out, block, i);
-    }
+    append_reverse_zones(out, block, " ");
     out += '\n';
+    if constexpr (!is_ipv4<F>)
+        append_ipv6_lines(out, results);
 }
 
-void append_results_json(std::string& out, const Results& results)
+template<typename F> void append_results_json(std::string& out, const BasicResults<F>& results)
 {
-    const cidr::Block block = results.block;
+    const cidr::BasicBlock<F> block = results.block;
     const cidr::AddressType& type = cidr::address_type_of(block.address);
     JsonLine json(out);
     json.string("address", results.address);
     json.number("mask_length", results.mask_length);
     json.plain_string("cidr", [&](std::string& s) { append_with_length(s, results.address, results.mask_length); });
-    json.string("class", results.class_text);
+    append_string_or_null(json, "class", results.class_text);
     json.string("mask", results.mask);
     json.number("subnet_bits", results.subnet_bits);
     json.number("host_bits", results.host_bits);
     json.number("max_subnets", results.max_subnets);
     json.number("max_hosts", results.max_hosts);
     json.string("subnet", results.subnet);
-    json.string("broadcast", results.broadcast);
+    append_string_or_null(json, "broadcast", results.broadcast);
     json.string("first_host", results.first_host);
     json.string("last_host", results.last_host);
-    json.string("mask_kind", results.mask_kind);
-    json.plain_string("wildcard", [&](std::string& s) { cidr::append_dotted(s, cidr::wildcard_of(block.length)); });
-    json.number("addresses", cidr::address_count(block.length));
+    append_string_or_null(json, "mask_kind", results.mask_kind);
+    json.plain_string(
+        "wildcard", [&](std::string& s) { cidr::append_address<F>(s, cidr::wildcard_of<F>(block.length)); });
+    if constexpr (is_ipv4<F>) {
+        json.number("addresses", cidr::address_count(block.length));
+    } else {
+        json.plain_string("addresses", [&](std::string& s) { append_size(s, block); });
+    }
     json.plain_string("address_hex", [&](std::string& s) { cidr::append_hex(s, block.address); });
-    json.plain_string("mask_hex", [&](std::string& s) { cidr::append_hex(s, cidr::mask_of(block.length)); });
-    json.number("address_int", std::uint64_t { block.address });
+    json.plain_string("mask_hex", [&](std::string& s) { cidr::append_hex(s, cidr::mask_of<F>(block.length)); });
+    if constexpr (is_ipv4<F>)
+        json.number("address_int", std::uint64_t { block.address });
+    else
+        json.plain_string("address_int", [&](std::string& s) { append_integer<F>(s, block.address); });
     json.string("type", type.name);
     json.string_or_null("type_rfc", type.rfc);
-    json.plain_string("reverse_pointer", [&](std::string& s) { cidr::append_reverse_pointer(s, block.address); });
+    json.plain_string("reverse_pointer", [&](std::string& s) { cidr::append_reverse_pointer<F>(s, block.address); });
     json.begin_list("reverse_zones");
     const std::uint32_t zones = cidr::reverse_zone_count(block);
     for (std::uint32_t i = 0; i < zones; ++i) {
@@ -133,7 +292,14 @@ void append_results_json(std::string& out, const Results& results)
         item += '"';
     }
     json.end_list();
+    json.number("version", std::uint64_t { F::version });
+    append_ipv6_keys(json, results);
     json.end();
 }
+
+template void append_results_text(std::string&, const Results&);
+template void append_results_text(std::string&, const Results6&);
+template void append_results_json(std::string&, const Results&);
+template void append_results_json(std::string&, const Results6&);
 
 } // namespace kestrin

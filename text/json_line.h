@@ -42,6 +42,20 @@ public:
     JsonLine& number(std::string_view key, const std::optional<std::int64_t>& value);
     // A string, or null when `value` is empty.
     JsonLine& string_or_null(std::string_view key, std::string_view value);
+    JsonLine& null(std::string_view key)
+    {
+        append_key(key);
+        out_ += "null";
+        return *this;
+    }
+    // A value the caller writes straight into the buffer (write(std::string&)) as JSON of its own, such as an
+    // object of its own JsonLine's making.
+    template<typename Write> JsonLine& value(std::string_view key, Write&& write)
+    {
+        append_key(key);
+        write(out_);
+        return *this;
+    }
 
     // A list of strings, written by the caller between begin_list and end_list: each item goes straight
     // into the buffer through list_item, which returns it.
@@ -67,6 +81,8 @@ public:
 
     // Closes the object and the line.
     void end() { out_ += "}\n"; }
+    // Closes an object that is the value of another's key, on the same line.
+    void end_inner() { out_ += '}'; }
 
 private:
     void append_key(std::string_view key)

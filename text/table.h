@@ -41,6 +41,22 @@ public:
     }
     // Any text, escaped in JSON.
     void text(std::string_view value);
+    // A number for scripts, said in words for people ("第 3 行").
+    void number(std::uint64_t value, std::string_view for_people)
+    {
+        if (json_)
+            number(value);
+        else
+            text(for_people);
+    }
+    // A word of the program's own: an English term for scripts, its Chinese for people.
+    void term(std::string_view json_term, std::string_view people_term)
+    {
+        if (json_)
+            out_.append(1, '"').append(json_term).append(1, '"');
+        else
+            text(people_term);
+    }
     void number(std::uint64_t value)
     {
         char digits[20];

@@ -246,6 +246,12 @@ def expected_print(text):
         "type_rfc": rfc,
         "reverse_pointer": address.reverse_pointer,
         "reverse_zones": reverse_zones(network),
+        "version": 4,
+        "address_full": None,
+        "zone": None,
+        "embedded_ipv4": None,
+        "multicast_scope": None,
+        "interface_mac": None,
     }
 
 

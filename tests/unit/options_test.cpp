@@ -143,7 +143,7 @@ TEST(Completions, BashOffersTheOptionsAndTheirValues)
     };
     EXPECT_EQ(complete("kestrin --sp", 1), "--split ");
     EXPECT_EQ(complete("kestrin --h", 1), "--hosts --help ");
-    EXPECT_EQ(complete("kestrin --split 3", 2), "3 30 31 32 ");
+    EXPECT_EQ(complete("kestrin --split 12", 2), "12 120 121 122 123 124 125 126 127 128 ");
     EXPECT_EQ(complete("kestrin -platform \"\"", 2), "xcb wayland offscreen ");
     EXPECT_EQ(complete("kestrin --hosts \"\"", 2), " ");
     EXPECT_EQ(complete("kestrin -style f", 2), " ");
@@ -157,7 +157,7 @@ TEST(Completions, FishOffersTheOptionsWithTheirHelp)
     const ShellRun run = run_shell("fish --no-config -c 'source " + script.path()
         + "; complete -C\"kestrin --sp\"; complete -C\"kestrin --split 3\"; complete -C\"kestrin -platf\"'");
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("--split\t列出网络中给定掩码位数的全部子网\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--split\t列出网络中给定前缀长度的全部子网\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\n32\t"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("-platform\tQt\n"), std::string::npos) << run.out;
 }

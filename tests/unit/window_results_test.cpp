@@ -172,7 +172,10 @@ TEST(ResultsJson, IsOneObjectOnOneLineWithTheKeysInOrder)
         (std::vector<std::string> { "address", "mask_length", "cidr", "class", "mask", "subnet_bits", "host_bits",
             "max_subnets", "max_hosts", "subnet", "broadcast", "first_host", "last_host", "mask_kind", "wildcard",
             "addresses", "address_hex", "mask_hex", "address_int", "type", "type_rfc", "reverse_pointer",
-            "reverse_zones" }));
+            "reverse_zones", "version", "address_full", "zone", "embedded_ipv4", "multicast_scope", "interface_mac" }));
+    EXPECT_EQ(json["version"], 4);
+    for (const char* key : { "address_full", "zone", "embedded_ipv4", "multicast_scope", "interface_mac" })
+        EXPECT_TRUE(json[key].is_null()) << key;
     EXPECT_EQ(json["wildcard"], "0.63.255.255");
     EXPECT_EQ(json["addresses"], 4194304);
     EXPECT_EQ(json["address_hex"], "0x64400101");

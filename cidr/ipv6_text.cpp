@@ -1,5 +1,7 @@
 #include "cidr/ipv6_text.h"
 
+#include "cidr/block_text.h"
+
 #include <array>
 
 namespace kestrin::cidr {
@@ -99,15 +101,6 @@ namespace {
         return static_cast<unsigned>(address >> (112 - 16 * index)) & 0xFFFF;
     }
 
-    void append_dotted_tail(std::string& out, std::uint32_t address)
-    {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            out += std::to_string((address >> shift) & 0xFF);
-            if (shift > 0)
-                out += '.';
-        }
-    }
-
 }
 
 std::optional<uint128> read_ipv6(std::string_view text)
@@ -143,7 +136,7 @@ void append_ipv6(std::string& out, uint128 address)
 {
     if (is_ipv4_mapped(address)) {
         out += "::ffff:";
-        append_dotted_tail(out, static_cast<std::uint32_t>(address));
+        append_dotted(out, static_cast<std::uint32_t>(address));
         return;
     }
     // The longest run of two or more zero groups, the first of equal runs.

@@ -1,10 +1,14 @@
-// The address type of every special-purpose block at its edges, and public just outside them.
+// The address type of every special-purpose block at its edges, and public (IPv4) or what surrounds it
+// (IPv6) just outside them.
 #include "cidr/address_type.h"
+
+#include "cidr/block_text.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <variant>
 
 using namespace kestrin::cidr;
 
@@ -77,4 +81,66 @@ TEST(AddressType, NamesEveryTypeInChineseAndListsTheRegistryMostSpecificFirst)
         chinese_names.insert(special.type.chinese_name);
     }
     EXPECT_EQ(chinese_names.size(), 14U); // 15 types less public, as112 named once
+}
+
+// The IPv6 registry at its edges: each block's first and last address, and the address just after it,
+// which belongs to a block of its own or to the space around.
+TEST(AddressType6, HoldsAtBothEdgesOfEveryBlockAndEndsThere)
+{
+    struct Case {
+        std::string_view block;
+        std::string_view name;
+        std::string_view rfc;
+        std::string_view after; // the type of the address just after the block
+        std::string_view first = {}; // the type of the first address, where a more specific block starts there
+    };
+    const Case cases[] = {
+        { "::/128", "unspecified", "RFC 4291", "loopback" },
+        { "::1/128", "loopback", "RFC 4291", "reserved" },
+        { "::ffff:0:0/96", "ipv4-mapped", "RFC 4291", "reserved" },
+        { "64:ff9b::/96", "nat64", "RFC 6052", "reserved" },
+        { "64:ff9b:1::/48", "nat64-local", "RFC 8215", "reserved" },
+        { "100::/64", "discard-only", "RFC 6666", "dummy-prefix" },
+        { "100:0:0:1::/64", "dummy-prefix", "RFC 9780", "reserved" },
+        { "2001::/32", "teredo", "RFC 4380", "ietf-protocol" },
+        { "2001:1::1/128", "pcp-anycast", "RFC 7723", "turn-anycast" },
+        { "2001:1::2/128", "turn-anycast", "RFC 8155", "dnssd-srp-anycast" },
+        { "2001:1::3/128", "dnssd-srp-anycast", "RFC 9665", "ietf-protocol" },
+        { "2001:2::/48", "benchmarking", "RFC 5180", "ietf-protocol" },
+        { "2001:3::/32", "amt", "RFC 7450", "ietf-protocol" },
+        { "2001:4:112::/48", "as112", "RFC 7535", "ietf-protocol" },
+        { "2001:10::/28", "orchid-deprecated", "RFC 4843", "orchidv2" },
+        { "2001:20::/28", "orchidv2", "RFC 7343", "drone-det" },
+        { "2001:30::/28", "drone-det", "RFC 9374", "ietf-protocol" },
+        { "2001::/23", "ietf-protocol", "RFC 2928", "public", "teredo" },
+        { "2001:db8::/32", "documentation", "RFC 3849", "public" },
+        { "2002::/16", "6to4", "RFC 3056", "public" },
+        { "2620:4f:8000::/48", "as112", "RFC 7534", "public" },
+        { "3fff::/20", "documentation", "RFC 9637", "public" },
+        { "5f00::/16", "srv6-sid", "RFC 9602", "reserved" },
+        { "fc00::/7", "unique-local", "RFC 4193", "reserved" },
+        { "fe80::/10", "link-local", "RFC 4291", "site-local" },
+        { "fec0::/10", "site-local", "RFC 3879", "multicast" },
+        { "ff00::/8", "multicast", "RFC 4291", "" },
+        { "2000::/3", "public", "", "reserved" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.block);
+        const auto read = read_any_block(c.block, PlainAddress::single_address);
+        ASSERT_TRUE(read && std::holds_alternative<Block6>(read->block));
+        const Block6 block = std::get<Block6>(read->block);
+        const uint128 last = last_of(block);
+        EXPECT_EQ(address_type_of(block.address).name, c.first.empty() ? c.name : c.first);
+        EXPECT_EQ(address_type_of(last).name, c.name);
+        EXPECT_EQ(address_type_of(last).rfc, c.rfc);
+        EXPECT_FALSE(address_type_of(last).chinese_name.empty());
+        if (!c.after.empty()) {
+            EXPECT_EQ(address_type_of(last + 1).name, c.after);
+        }
+    }
+    EXPECT_EQ(address_type_of(uint128 { 0x2001'0db8 } << 96).name, "documentation");
+    EXPECT_EQ(address_type_of(~uint128 { 0 }).name, "multicast");
+    EXPECT_EQ(address_type_of(uint128 { 0x1FFF } << 112).name, "reserved");
+    EXPECT_EQ(address_type_of(uint128 { 0x2A02'C000'0204 } << 80).name, "public");
+    EXPECT_EQ(address_type_of(uint128 { 0x2A02'C000'0204 } << 80).rfc, "");
 }

@@ -146,3 +146,103 @@ TEST(HelpAndVersion, PrintTheUsageListingEveryModeAndTheVersion)
         EXPECT_NE(help.out.find(mode), std::string::npos) << mode;
     EXPECT_EQ(run_cli({ "--version" }).out, "Kestrin 子网掩码计算器 版本 1.0.0.6\n");
 }
+
+// IPv6 in each mode: the same keys as IPv4's, exact counts as strings, no broadcast where there is none.
+TEST(Print, WritesAnIpv6AddressWithTheSameKeysAndItsOwnFacts)
+{
+    const auto line = json_lines(run_cli({ "--print", "--json", "fe80::211:22ff:fe33:4455%eth0/64" }).out).at(0);
+    EXPECT_EQ(line["cidr"], "fe80::211:22ff:fe33:4455/64");
+    EXPECT_EQ(line["mask"], "ffff:ffff:ffff:ffff::");
+    EXPECT_EQ(line["host_bits"], 64);
+    for (const char* key : { "class", "subnet_bits", "max_subnets", "max_hosts", "broadcast", "mask_kind" })
+        EXPECT_TRUE(line[key].is_null()) << key;
+    EXPECT_EQ(line["first_host"], "fe80::1");
+    EXPECT_EQ(line["last_host"], "fe80::ffff:ffff:ffff:ffff");
+    EXPECT_EQ(line["addresses"], "18446744073709551616");
+    EXPECT_EQ(line["type"], "link-local");
+    EXPECT_EQ(line["version"], 6);
+    EXPECT_EQ(line["zone"], "eth0");
+    EXPECT_EQ(line["interface_mac"], "00:11:22:33:44:55");
+
+    const auto whole = json_lines(run_cli({ "--print", "--json", "::/0", "2001:db8::1/127" }).out);
+    ASSERT_EQ(whole.size(), 2U);
+    EXPECT_EQ(whole[0]["addresses"], "340282366920938463463374607431768211456");
+    EXPECT_EQ(whole[0]["reverse_zones"], nlohmann::json::array({ "ip6.arpa" }));
+    EXPECT_EQ(whole[1]["first_host"], "2001:db8::");
+    EXPECT_EQ(whole[1]["last_host"], "2001:db8::1");
+
+    const CliRun text = run_cli({ "--print", "2001:0:4136:e378:8000:63bf:3fff:fdd2" });
+    EXPECT_NE(text.out.find("\n地址类型: Teredo 隧道地址 (RFC 4380)\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\n内嵌 IPv4: 192.0.2.45 (Teredo，服务器 65.54.227.120，端口 40000，标志 0x8000)\n"),
+        std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("广播地址"), std::string::npos) << text.out;
+}
+
+TEST(Split, ListsIpv6SubnetsWithoutABroadcastAndStreamsPastTwoToTheSixtyFour)
+{
+    // Columns of 45 and 41 terminal columns: the longest IPv6 block and address and two blanks.
+    const auto padded = [](std::string_view text, std::size_t width) {
+        return std::string(text) + std::string(width - text.size(), ' ');
+    };
+    const CliRun text = run_cli({ "--split", "127", "2001:db8::/126" });
+    EXPECT_EQ(text.out,
+        "子网" + std::string(41, ' ') + "第一个主机" + std::string(31, ' ') + "最后一个主机" + std::string(29, ' ')
+            + "地址数\n" + padded("2001:db8::/127", 45) + padded("2001:db8::", 41) + padded("2001:db8::1", 41) + "2\n"
+            + padded("2001:db8::2/127", 45) + padded("2001:db8::2", 41) + padded("2001:db8::3", 41) + "2\n");
+    std::size_t pieces = 0;
+    cli::Output out([&](std::string_view) { return ++pieces < 2; });
+    cli::Output errors([](std::string_view) { return true; }, 0);
+    cli::LineReader input(cli::read_from(""));
+    const char* arguments[] = { "--split", "128", "--json", "::/0" };
+    EXPECT_EQ(cli::run(cli::read_request(arguments), input, out, errors), cli::ExitStatus::input_failed);
+    EXPECT_EQ(pieces, 2U);
+}
+
+TEST(RangeAndAggregate, TakeBothFamiliesIpv4First)
+{
+    EXPECT_EQ(run_cli({ "--range", "2001:db8::1", "2001:db8::6" }).out,
+        "2001:db8::1/128\n2001:db8::2/127\n2001:db8::4/127\n2001:db8::6/128\n");
+    const CliRun mixed
+        = run_cli({ "--aggregate", "2001:db8:8000::/33", "10.0.0.128/25", "-" }, "2001:db8::/33\n10.0.0.0/25\n::1\n");
+    EXPECT_EQ(mixed.status, 0);
+    EXPECT_EQ(mixed.out, "10.0.0.0/24\n::1/128\n2001:db8::/32\n");
+}
+
+// A plan's overlaps by where each block stood; status 1 when there are any, so that a plan can be checked.
+TEST(Overlaps, ReportsEachBlockInsideAnotherOrRepeatedWithWhereBothStand)
+{
+    const CliRun found = run_cli({ "--overlaps", "--json", "10.0.0.0/8", "-", "2001:db8::/32" },
+        "10.1.0.0/16\n# a comment\n10.1.0.0/16\n2001:db8:1::/48\n192.168.0.0/24\n");
+    EXPECT_EQ(found.status, 1);
+    EXPECT_EQ(found.out,
+        "{\"block\":\"10.1.0.0/16\",\"line\":1,\"inside\":\"10.0.0.0/8\",\"inside_line\":1,\"relation\":\"inside\"}\n"
+        "{\"block\":\"10.1.0.0/16\",\"line\":3,\"inside\":\"10.1.0.0/16\",\"inside_line\":1,\"relation\":\"equal\"}\n"
+        "{\"block\":\"2001:db8:1::/48\",\"line\":4,\"inside\":\"2001:db8::/32\",\"inside_line\":3,"
+        "\"relation\":\"inside\"}\n");
+    const CliRun text = run_cli({ "--overlaps", "10.0.0.0/8", "-" }, "10.1.0.0/16\n");
+    EXPECT_EQ(text.out,
+        "网段                位置          所在网段            位置          关系\n"
+        "10.1.0.0/16         第 1 行       10.0.0.0/8          参数 1        包含于\n");
+
+    const CliRun none = run_cli({ "--overlaps", "10.0.0.0/24", "10.0.1.0/24", "::/128", "::1" });
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+    const CliRun bad = run_cli({ "--overlaps", "-" }, "10.0.0.1/24\n");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.errors, "kestrin: 第 1 行: 主机位不为 0 \"10.0.0.1/24\"\n");
+}
+
+TEST(Exclude, GivesTheNetworksLessTheBlocks)
+{
+    const CliRun vpn
+        = run_cli({ "--exclude", "10.0.0.0/8,172.16.0.0/12,192.168.0.0/16,fc00::/7", "--json", "0.0.0.0/0", "::/0" });
+    EXPECT_EQ(vpn.status, 0);
+    const auto rows = json_lines(vpn.out);
+    ASSERT_EQ(rows.size(), 31U + 7U);
+    EXPECT_EQ(rows.front(), nlohmann::json::parse(R"({"cidr":"0.0.0.0/5"})"));
+    EXPECT_EQ(rows[30], nlohmann::json::parse(R"({"cidr":"224.0.0.0/3"})"));
+    EXPECT_EQ(rows[31], nlohmann::json::parse(R"({"cidr":"::/1"})"));
+    EXPECT_EQ(rows.back(), nlohmann::json::parse(R"({"cidr":"fe00::/7"})"));
+    EXPECT_EQ(run_cli({ "--exclude", "10.0.0.0/25", "10.0.0.77/24" }).out, "10.0.0.128/25\n");
+}

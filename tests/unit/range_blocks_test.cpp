@@ -94,3 +94,84 @@ TEST(Aggregate, CoversTheUnionWithTheFewestBlocks)
         expect_canonical_cover(aggregate(blocks), merged(intervals));
     }
 }
+
+namespace {
+
+// The addresses of `kept` that are in none of `holes`, the plain way: each kept interval cut by each hole.
+std::vector<Interval> difference(const std::vector<Interval>& kept, const std::vector<Interval>& holes)
+{
+    std::vector<Interval> rest = kept;
+    for (const Interval& hole : holes) {
+        std::vector<Interval> cut;
+        for (const Interval& piece : rest) {
+            if (hole.last < piece.first || hole.first > piece.last) {
+                cut.push_back(piece);
+                continue;
+            }
+            if (hole.first > piece.first)
+                cut.push_back({ piece.first, hole.first - 1 });
+            if (hole.last < piece.last)
+                cut.push_back({ hole.last + 1, piece.last });
+        }
+        rest = cut;
+    }
+    return merged(rest);
+}
+
+}
+
+TEST(Exclude, LeavesTheNetworksLessTheBlocksAsTheFewestBlocks)
+{
+    EXPECT_EQ(exclude<Ipv4>({ { 0, 0 } }, { { 0, 0 } }), std::vector<Block> {});
+    EXPECT_EQ(exclude<Ipv4>({ { 0x0A000000, 24 } }, {}), (std::vector<Block> { { 0x0A000000, 24 } }));
+    EXPECT_EQ(
+        exclude<Ipv4>({ { 0x0A000000, 24 } }, { { 0x0A000000, 25 } }), (std::vector<Block> { { 0x0A000080, 25 } }));
+    // The private ranges out of the whole space: what a VPN's allowed addresses must be.
+    const std::vector<Block> allowed
+        = exclude<Ipv4>({ { 0, 0 } }, { { 0x0A000000, 8 }, { 0xAC100000, 12 }, { 0xC0A80000, 16 } });
+    expect_canonical_cover(allowed,
+        { { 0, 0x09FFFFFF }, { 0x0B000000, 0xAC0FFFFF }, { 0xAC200000, 0xC0A7FFFF }, { 0xC0A90000, 0xFFFFFFFF } });
+
+    std::mt19937 random(23);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Block> networks;
+        std::vector<Block> holes;
+        std::vector<Interval> kept;
+        std::vector<Interval> cut;
+        const std::uint32_t base = static_cast<std::uint32_t>(random()) & 0xFFFF0000;
+        for (std::uint32_t i = random() % 8; i > 0; --i) {
+            networks.push_back(network_of(
+                Block { base + static_cast<std::uint32_t>(random() % 0x4000), static_cast<int>(16 + random() % 17) }));
+            kept.push_back(interval_of(networks.back()));
+        }
+        for (std::uint32_t i = random() % 40; i > 0; --i) {
+            holes.push_back(network_of(
+                Block { base + static_cast<std::uint32_t>(random() % 0x4000), static_cast<int>(18 + random() % 15) }));
+            cut.push_back(interval_of(holes.back()));
+        }
+        SCOPED_TRACE(round);
+        expect_canonical_cover(exclude<Ipv4>(networks, holes), difference(merged(kept), merged(cut)));
+    }
+}
+
+// The 128-bit word at the ends of the space: nothing wraps round.
+TEST(RangeBlocks6, CoverRangesAndUnionsUpToTheLastAddress)
+{
+    const uint128 last = ~uint128 { 0 };
+    EXPECT_EQ(blocks_in_range<Ipv6>(0, last), (std::vector<Block6> { { 0, 0 } }));
+    EXPECT_EQ(blocks_in_range<Ipv6>(last, last), (std::vector<Block6> { { last, 128 } }));
+    EXPECT_EQ(blocks_in_range<Ipv6>(1, last - 1).size(), 254U);
+    const std::vector<Block6> documentation
+        = blocks_in_range<Ipv6>(uint128 { 0x2001'0db8 } << 96 | 1, uint128 { 0x2001'0db8 } << 96 | 0x10);
+    EXPECT_EQ(documentation,
+        (std::vector<Block6> { { uint128 { 0x2001'0db8 } << 96 | 1, 128 }, { uint128 { 0x2001'0db8 } << 96 | 2, 127 },
+            { uint128 { 0x2001'0db8 } << 96 | 4, 126 }, { uint128 { 0x2001'0db8 } << 96 | 8, 125 },
+            { uint128 { 0x2001'0db8 } << 96 | 0x10, 128 } }));
+
+    EXPECT_EQ(
+        aggregate<Ipv6>({ { last, 128 }, { 0, 1 }, { uint128 { 1 } << 127, 1 } }), (std::vector<Block6> { { 0, 0 } }));
+    EXPECT_EQ(aggregate<Ipv6>({ { last - 1, 127 }, { last - 3, 127 } }), (std::vector<Block6> { { last - 3, 126 } }));
+    EXPECT_EQ(exclude<Ipv6>({ { 0, 0 } }, { { 0, 1 } }), (std::vector<Block6> { { uint128 { 1 } << 127, 1 } }));
+    EXPECT_EQ(exclude<Ipv6>({ { 0, 0 } }, { { last, 128 } }).size(), 128U);
+    EXPECT_EQ(exclude<Ipv6>({ { 0, 0 } }, { { 0, 0 } }), std::vector<Block6> {});
+}

@@ -39,3 +39,32 @@ TEST(ReverseZones, DelegateByWholeOctetsAndClasslessBeyondTwentyFour)
     EXPECT_EQ(nine.back(), "255.255.in-addr.arpa");
     EXPECT_EQ(reverse_zones({ 0, 17 }).back(), "127.0.0.in-addr.arpa");
 }
+
+TEST(ReversePointer6, ReversesTheNibblesUnderIp6Arpa)
+{
+    std::string name;
+    append_reverse_pointer<Ipv6>(name, uint128 { 0x2001'0db8 } << 96 | 1);
+    EXPECT_EQ(name, "1.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa");
+}
+
+// A zone at every nibble; between nibbles, the zones one nibble deeper that together delegate the block.
+TEST(ReverseZones6, DelegateByNibblesAndSplitBetweenThem)
+{
+    using Zones = std::vector<std::string>;
+    const uint128 documentation = uint128 { 0x2001'0db8 } << 96;
+    EXPECT_EQ(reverse_zones(Block6 { documentation, 32 }), Zones { "8.b.d.0.1.0.0.2.ip6.arpa" });
+    EXPECT_EQ(reverse_zones(Block6 { documentation, 64 }), Zones { "0.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa" });
+    EXPECT_EQ(reverse_zones(Block6 { documentation, 62 }),
+        (Zones { "0.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa", "1.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa",
+            "2.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa", "3.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa" }));
+    EXPECT_EQ(reverse_zones(Block6 { documentation, 61 }).size(), 8U);
+    EXPECT_EQ(reverse_zones(Block6 { documentation, 33 }).size(), 8U);
+    EXPECT_EQ(reverse_zones(Block6 { uint128 { 0xFE80 } << 112, 10 }),
+        (Zones { "8.e.f.ip6.arpa", "9.e.f.ip6.arpa", "a.e.f.ip6.arpa", "b.e.f.ip6.arpa" }));
+    EXPECT_EQ(reverse_zones(Block6 { 0, 0 }), Zones { "ip6.arpa" });
+    const Zones first_bit = reverse_zones(Block6 { ~uint128 { 0 }, 1 });
+    EXPECT_EQ(first_bit,
+        (Zones { "8.ip6.arpa", "9.ip6.arpa", "a.ip6.arpa", "b.ip6.arpa", "c.ip6.arpa", "d.ip6.arpa", "e.ip6.arpa",
+            "f.ip6.arpa" }));
+    EXPECT_EQ(reverse_zones(Block6 { 1, 128 }).front().size(), 64U + 8U);
+}

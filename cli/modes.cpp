@@ -12,6 +12,7 @@
 #include "text/text_ops.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -169,8 +170,10 @@ namespace {
         return all_read ? ExitStatus::answered : ExitStatus::input_failed;
     }
 
-    // Blocks sorted into their families, each with where it stood.
+    // Blocks sorted into their families, and where each stood where that is asked for.
     template<typename F> struct Placed {
+        using family = F;
+
         std::vector<cidr::BasicBlock<F>> blocks;
         std::vector<Place> places;
     };
@@ -179,13 +182,14 @@ namespace {
         Placed<Ipv4> ipv4;
         Placed<Ipv6> ipv6;
 
-        void add(const cidr::AnyBlock& block, Place place)
+        void add(const cidr::AnyBlock& block, std::optional<Place> place = std::nullopt)
         {
             std::visit(
                 [&](auto typed) {
                     auto& placed = of<typename decltype(typed)::family>();
                     placed.blocks.push_back(typed);
-                    placed.places.push_back(place);
+                    if (place)
+                        placed.places.push_back(*place);
                 },
                 block);
         }
@@ -295,22 +299,29 @@ namespace {
             return ExitStatus::answered;
         }
 
-        // The operands by family, with where each stood.
-        ByFamily read_all(const std::vector<Operand>& operands, const OperandRules& rules, bool& all_read) const
+        // The operands by family, with where each stood if `places` asks for it. False in `all_read` when a line
+        // was bad.
+        enum class Places {
+            dropped,
+            kept
+        };
+        ByFamily read_all(
+            const std::vector<Operand>& operands, const OperandRules& rules, Places places, bool& all_read) const
         {
             ByFamily read;
-            all_read = for_each_operand(operands, rules, input, errors,
-                [&read](const Operand& operand, Place place) { read.add(*operand.block, place); });
+            all_read = for_each_operand(operands, rules, input, errors, [&](const Operand& operand, Place place) {
+                read.add(*operand.block, places == Places::kept ? std::optional(place) : std::nullopt);
+            });
             return read;
         }
 
         ExitStatus operator()(const request::Aggregate& aggregate) const
         {
             bool all_read = true;
-            ByFamily blocks = read_all(aggregate.operands, operand_rules::aggregate, all_read);
+            ByFamily blocks = read_all(aggregate.operands, operand_rules::aggregate, Places::dropped, all_read);
             Printer printer(aggregate.format, out);
             blocks.for_each_family([&](auto& placed) {
-                using F = typename std::decay_t<decltype(placed.blocks)>::value_type::family;
+                using F = typename std::decay_t<decltype(placed)>::family;
                 for (const cidr::BasicBlock<F> block : cidr::aggregate(std::move(placed.blocks)))
                     printer.row<cidr_columns<F>>(CidrRow<F> { block });
             });
@@ -320,11 +331,11 @@ namespace {
         ExitStatus operator()(const request::Overlaps& overlaps) const
         {
             bool all_read = true;
-            ByFamily blocks = read_all(overlaps.operands, operand_rules::overlaps, all_read);
+            ByFamily blocks = read_all(overlaps.operands, operand_rules::overlaps, Places::kept, all_read);
             Printer printer(overlaps.format, out);
             bool any = false;
             blocks.for_each_family([&](auto& placed) {
-                using F = typename std::decay_t<decltype(placed.blocks)>::value_type::family;
+                using F = typename std::decay_t<decltype(placed)>::family;
                 const std::span<const cidr::BasicBlock<F>> plan = placed.blocks;
                 const std::vector<cidr::Overlap> found = cidr::overlaps(plan);
                 if (!found.empty())
@@ -341,13 +352,13 @@ namespace {
         ExitStatus operator()(const request::Exclude& exclude) const
         {
             bool all_read = true;
-            ByFamily networks = read_all(exclude.operands, operand_rules::exclude_networks, all_read);
+            ByFamily networks = read_all(exclude.operands, operand_rules::exclude_networks, Places::dropped, all_read);
             ByFamily excluded;
             for (const cidr::AnyBlock& block : exclude.excluded)
-                excluded.add(block, {});
+                excluded.add(block);
             Printer printer(exclude.format, out);
             networks.for_each_family([&](auto& placed) {
-                using F = typename std::decay_t<decltype(placed.blocks)>::value_type::family;
+                using F = typename std::decay_t<decltype(placed)>::family;
                 for (const cidr::BasicBlock<F> block :
                     cidr::exclude(std::move(placed.blocks), std::move(excluded.of<F>().blocks)))
                     printer.row<cidr_columns<F>>(CidrRow<F> { block });

@@ -123,12 +123,27 @@ namespace {
         { { address6(0), 0 }, reserved6 },
     } };
 
-    template<typename F>
-    const AddressType& type_in(std::span<const BasicSpecialBlock<F>> blocks, typename F::Word address)
+    // Each registry's masks, made at compile time beside it: the command line looks up an address a line.
+    template<typename F, std::size_t Size>
+    constexpr std::array<typename F::Word, Size> masks_of(const std::array<BasicSpecialBlock<F>, Size>& blocks)
     {
-        for (const BasicSpecialBlock<F>& special : blocks) {
-            if (holds(special.block, BasicBlock<F> { address, F::bits }))
-                return special.type;
+        std::array<typename F::Word, Size> masks {};
+        for (std::size_t i = 0; i < Size; ++i)
+            masks[i] = mask_of<F>(blocks[i].block.length);
+        return masks;
+    }
+
+    constexpr auto masks = masks_of(registry);
+    constexpr auto masks6 = masks_of(registry6);
+
+    // The registry's blocks have no host bits: an address is in one when it is its subnet there.
+    template<typename F, std::size_t Size>
+    const AddressType& type_in(const std::array<BasicSpecialBlock<F>, Size>& blocks,
+        const std::array<typename F::Word, Size>& block_masks, typename F::Word address)
+    {
+        for (std::size_t i = 0; i < Size; ++i) {
+            if ((address & block_masks[i]) == blocks[i].block.address)
+                return blocks[i].type;
         }
         return public_address;
     }
@@ -147,12 +162,12 @@ template<> std::span<const BasicSpecialBlock<Ipv6>> special_blocks<Ipv6>()
 
 const AddressType& address_type_of(std::uint32_t address)
 {
-    return type_in<Ipv4>(registry, address);
+    return type_in(registry, masks, address);
 }
 
 const AddressType& address_type_of(uint128 address)
 {
-    return type_in<Ipv6>(registry6, address);
+    return type_in(registry6, masks6, address);
 }
 
 } // namespace kestrin::cidr

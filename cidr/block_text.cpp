@@ -32,16 +32,61 @@ namespace {
         return table;
     }();
 
-    // "0x" and every hexadecimal digit of the word, upper case.
-    template<typename Word> void append_hex_digits(std::string& out, Word value)
-    {
+    // The last `count` hexadecimal digits of `bits`, upper case, into `text`, a byte at a time from a table of
+    // pairs.
+    constexpr auto upper_hex_pairs = [] {
         constexpr std::string_view digits = "0123456789ABCDEF";
-        constexpr int count = 2 * sizeof(Word);
-        char text[2 + count] = { '0', 'x' };
-        for (int i = 0; i < count; ++i)
-            text[2 + i] = digits[static_cast<unsigned>(value >> (4 * (count - 1 - i))) & 0xF];
-        out.append(text, sizeof text);
+        std::array<std::array<char, 2>, 256> pairs {};
+        for (std::size_t byte = 0; byte < 256; ++byte)
+            pairs[byte] = { digits[byte >> 4], digits[byte & 0xF] };
+        return pairs;
+    }();
+
+    void put_hex(char* text, std::uint64_t bits, int count)
+    {
+        for (int i = 0; i < count; i += 2) {
+            const auto& pair = upper_hex_pairs[(bits >> (4 * (count - 2 - i))) & 0xFF];
+            text[i] = pair[0];
+            text[i + 1] = pair[1];
+        }
     }
+
+    // Every power of two a block's size can be, 2^0 to 2^128, in decimal, made at compile time: the command
+    // line writes one a line.
+    struct Decimal {
+        std::array<char, 40> digits {};
+        std::size_t size { 0 };
+    };
+
+    constexpr auto powers_of_two = [] {
+        std::array<Decimal, 129> powers {};
+        for (int exponent = 0; exponent <= 128; ++exponent) {
+            // 2^exponent as decimal digits, least significant first, doubled from the one before.
+            Decimal& power = powers[static_cast<std::size_t>(exponent)];
+            if (exponent == 0) {
+                power.digits[0] = 1;
+                power.size = 1;
+                continue;
+            }
+            const Decimal& half = powers[static_cast<std::size_t>(exponent - 1)];
+            int carry = 0;
+            for (std::size_t i = 0; i < half.size; ++i) {
+                const int digit = 2 * half.digits[i] + carry;
+                power.digits[i] = static_cast<char>(digit % 10);
+                carry = digit / 10;
+            }
+            power.size = half.size;
+            if (carry != 0)
+                power.digits[power.size++] = static_cast<char>(carry);
+        }
+        for (Decimal& power : powers) {
+            for (std::size_t i = 0; i < power.size / 2; ++i)
+                std::swap(power.digits[i], power.digits[power.size - 1 - i]);
+            for (std::size_t i = 0; i < power.size; ++i)
+                power.digits[i] = static_cast<char>('0' + power.digits[i]);
+        }
+        return powers;
+    }();
 
     std::uint32_t octets_value(const WholeAddress& whole)
     {
@@ -81,8 +126,11 @@ std::optional<WrittenBlock> read_any_block(std::string_view text, PlainAddress p
     if (const auto block = read_block(text, plain))
         return WrittenBlock { *block, {} };
     text = trim_ascii_white_space(text);
-    if (space == Ipv4Space::whole && text.ends_with("/0")) {
-        if (const auto address = read_address(text.substr(0, text.size() - 2)))
+    // "a.b.c.d/0" exactly, as the other lengths are written: no blank before the slash.
+    if (const std::string_view address_text = text.substr(0, text.size() - std::min<std::size_t>(text.size(), 2));
+        space == Ipv4Space::whole && text.ends_with("/0") && !address_text.empty()
+        && !is_ascii_white_space(address_text.back())) {
+        if (const auto address = read_address(address_text))
             return WrittenBlock { Block { *address, 0 }, {} };
     }
     int length = Ipv6::bits;
@@ -137,12 +185,17 @@ void append_dotted(std::string& out, std::uint32_t address)
 
 void append_hex(std::string& out, std::uint32_t value)
 {
-    append_hex_digits(out, value);
+    char text[10] = { '0', 'x' };
+    put_hex(text + 2, value, 8);
+    out.append(text, sizeof text);
 }
 
 void append_hex(std::string& out, uint128 value)
 {
-    append_hex_digits(out, value);
+    char text[34] = { '0', 'x' };
+    put_hex(text + 2, static_cast<std::uint64_t>(value >> 64), 16);
+    put_hex(text + 18, static_cast<std::uint64_t>(value), 16);
+    out.append(text, sizeof text);
 }
 
 void append_decimal(std::string& out, std::uint64_t value)
@@ -167,10 +220,8 @@ void append_wide_decimal(std::string& out, uint128 value)
 
 void append_power_of_two(std::string& out, int exponent)
 {
-    if (exponent < 128)
-        append_wide_decimal(out, uint128 { 1 } << exponent);
-    else
-        out += "340282366920938463463374607431768211456";
+    const Decimal& power = powers_of_two.at(static_cast<std::size_t>(exponent));
+    out.append(power.digits.data(), power.size);
 }
 
 std::string dotted(std::uint32_t address)

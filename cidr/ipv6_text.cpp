@@ -84,22 +84,64 @@ namespace {
         }
     }
 
-    void append_group(std::string& out, unsigned group)
+    // The eight groups, first to last.
+    std::array<unsigned, 8> groups_in(uint128 address)
     {
-        bool started = false;
-        for (int shift = 12; shift >= 0; shift -= 4) {
-            const unsigned digit = (group >> shift) & 0xF;
-            if (digit != 0 || started || shift == 0) {
-                out += hex_digits[digit];
-                started = true;
-            }
+        const auto high = static_cast<std::uint64_t>(address >> 64);
+        const auto low = static_cast<std::uint64_t>(address);
+        std::array<unsigned, 8> groups {};
+        for (int i = 0; i < 4; ++i) {
+            groups[static_cast<std::size_t>(i)] = static_cast<unsigned>(high >> (48 - 16 * i)) & 0xFFFF;
+            groups[static_cast<std::size_t>(4 + i)] = static_cast<unsigned>(low >> (48 - 16 * i)) & 0xFFFF;
         }
+        return groups;
     }
 
-    unsigned group_at(uint128 address, int index)
+    // A group's digits without leading zeros, into `text` at `size`, a byte at a time from a table of pairs.
+    constexpr auto hex_pairs = [] {
+        std::array<std::array<char, 2>, 256> pairs {};
+        for (std::size_t byte = 0; byte < 256; ++byte)
+            pairs[byte] = { hex_digits[byte >> 4], hex_digits[byte & 0xF] };
+        return pairs;
+    }();
+
+    void put_group(char* text, std::size_t& size, unsigned group)
     {
-        return static_cast<unsigned>(address >> (112 - 16 * index)) & 0xFFFF;
+        const unsigned high = group >> 8;
+        const unsigned low = group & 0xFF;
+        if (high != 0) {
+            if (high >= 0x10)
+                text[size++] = hex_pairs[high][0];
+            text[size++] = hex_pairs[high][1];
+            text[size++] = hex_pairs[low][0];
+        } else if (low >= 0x10) {
+            text[size++] = hex_pairs[low][0];
+        }
+        text[size++] = hex_pairs[low][1];
     }
+
+    // For each set of zero groups (bit i for group i), the longest run of two or more of them, the first of
+    // equal runs: its start, and its length, 0 where there is none.
+    struct ZeroRun {
+        std::int8_t start;
+        std::int8_t length;
+    };
+
+    constexpr auto zero_runs = [] {
+        std::array<ZeroRun, 256> runs {};
+        for (unsigned zeros = 0; zeros < 256; ++zeros) {
+            runs[zeros] = { -1, 0 };
+            for (int i = 0; i < 8;) {
+                int end = i;
+                while (end < 8 && (zeros >> end & 1) != 0)
+                    ++end;
+                if (end - i >= 2 && end - i > runs[zeros].length)
+                    runs[zeros] = { static_cast<std::int8_t>(i), static_cast<std::int8_t>(end - i) };
+                i = end == i ? i + 1 : end;
+            }
+        }
+        return runs;
+    }();
 
 }
 
@@ -126,7 +168,9 @@ std::optional<uint128> read_ipv6(std::string_view text)
     uint128 address = 0;
     for (int i = 0; i < before->count; ++i)
         address = address << 16 | before->values[static_cast<std::size_t>(i)];
-    address <<= 16 * (8 - before->count - after->count);
+    // The groups "::" stands for; none shifted for all eight, a shift a 128-bit word cannot take.
+    if (const int zero_groups = 8 - before->count - after->count; zero_groups < 8)
+        address <<= 16 * zero_groups;
     for (int i = 0; i < after->count; ++i)
         address = address << 16 | after->values[static_cast<std::size_t>(i)];
     return address;
@@ -139,44 +183,46 @@ void append_ipv6(std::string& out, uint128 address)
         append_dotted(out, static_cast<std::uint32_t>(address));
         return;
     }
-    // The longest run of two or more zero groups, the first of equal runs.
-    int run_start = -1;
-    int run_length = 1;
-    for (int i = 0; i < 8;) {
-        if (group_at(address, i) != 0) {
-            ++i;
-            continue;
-        }
-        int end = i;
-        while (end < 8 && group_at(address, end) == 0)
-            ++end;
-        if (end - i > run_length) {
-            run_start = i;
-            run_length = end - i;
-        }
-        i = end;
-    }
+    const std::array<unsigned, 8> groups = groups_in(address);
+    unsigned zeros = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        zeros |= (groups[i] == 0 ? 1u : 0u) << i;
+    const ZeroRun run = zero_runs[zeros];
+    const int run_start = run.start;
+    const int run_length = run.length;
+    // Written into a buffer and appended once: the command line writes several addresses a line, millions
+    // of lines (bench/cli).
+    char text[40];
+    std::size_t size = 0;
     for (int i = 0; i < 8; ++i) {
         if (i == run_start) {
-            out += "::";
+            text[size++] = ':';
+            text[size++] = ':';
             i += run_length - 1;
             continue;
         }
         if (i > 0 && i != run_start + run_length)
-            out += ':';
-        append_group(out, group_at(address, i));
+            text[size++] = ':';
+        put_group(text, size, groups[static_cast<std::size_t>(i)]);
     }
+    out.append(text, size);
 }
 
 void append_ipv6_full(std::string& out, uint128 address)
 {
-    for (int i = 0; i < 8; ++i) {
-        if (i > 0)
-            out += ':';
-        const unsigned group = group_at(address, i);
-        for (int shift = 12; shift >= 0; shift -= 4)
-            out += hex_digits[(group >> shift) & 0xF];
+    char text[39];
+    std::size_t size = 0;
+    for (const unsigned group : groups_in(address)) {
+        if (size > 0)
+            text[size++] = ':';
+        const auto& high = hex_pairs[group >> 8];
+        const auto& low = hex_pairs[group & 0xFF];
+        text[size++] = high[0];
+        text[size++] = high[1];
+        text[size++] = low[0];
+        text[size++] = low[1];
     }
+    out.append(text, size);
 }
 
 std::string ipv6_text(uint128 address)

@@ -3,6 +3,7 @@
 #include "cidr/block_text.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace kestrin::cidr {
@@ -20,7 +21,15 @@ namespace {
         static constexpr int fewest_labels = 1;
         static constexpr int most_labels = 3;
 
-        static void append_label(std::string& out, unsigned value) { append_decimal(out, value); }
+        // A label's digits into `text` at `size`: up to three for an octet.
+        static void put_label(char* text, std::size_t& size, unsigned value)
+        {
+            if (value >= 100)
+                text[size++] = static_cast<char>('0' + value / 100);
+            if (value >= 10)
+                text[size++] = static_cast<char>('0' + value / 10 % 10);
+            text[size++] = static_cast<char>('0' + value % 10);
+        }
     };
 
     template<> struct Reverse<Ipv6> {
@@ -29,18 +38,48 @@ namespace {
         static constexpr int fewest_labels = 0;
         static constexpr int most_labels = 32;
 
-        static void append_label(std::string& out, unsigned value) { out += "0123456789abcdef"[value]; }
+        static void put_label(char* text, std::size_t& size, unsigned value)
+        {
+            text[size++] = "0123456789abcdef"[value];
+        }
     };
 
-    // The first `labels` labels of an address, last first, each followed by a dot.
+    // A byte's two nibble labels, low first, each followed by a dot: "f.e." for 0xEF.
+    constexpr auto nibble_pairs = [] {
+        constexpr std::string_view digits = "0123456789abcdef";
+        std::array<std::array<char, 4>, 256> pairs {};
+        for (std::size_t byte = 0; byte < 256; ++byte)
+            pairs[byte] = { digits[byte & 0xF], '.', digits[byte >> 4], '.' };
+        return pairs;
+    }();
+
+    // The first `labels` labels of an address, last first, each followed by a dot; written into a buffer and
+    // appended once, for a --print of a million IPv6 addresses writes 32 of them twice a line (bench/cli).
     template<typename F> void append_reversed_labels(std::string& out, typename F::Word address, int labels)
     {
         using R = Reverse<F>;
-        for (int i = labels - 1; i >= 0; --i) {
-            const int shift = F::bits - R::label_bits * (i + 1);
-            R::append_label(out, static_cast<unsigned>(address >> shift) & ((1u << R::label_bits) - 1));
-            out += '.';
+        char text[4 * (F::bits / R::label_bits)]; // each label a digit or three, and a dot
+        std::size_t size = 0;
+        int i = labels - 1;
+        if constexpr (R::label_bits == 4) {
+            // Nibbles two at a time, a byte's "l.h." from a table, after a lone first nibble.
+            if (i % 2 == 0) {
+                R::put_label(text, size, static_cast<unsigned>(address >> (F::bits - 4 * (i + 1))) & 0xF);
+                text[size++] = '.';
+                --i;
+            }
+            for (; i > 0; i -= 2) {
+                const auto byte = static_cast<unsigned>(address >> (F::bits - 4 * (i + 1))) & 0xFF;
+                std::copy_n(nibble_pairs[byte].data(), 4, text + size);
+                size += 4;
+            }
         }
+        for (; i >= 0; --i) {
+            const int shift = F::bits - R::label_bits * (i + 1);
+            R::put_label(text, size, static_cast<unsigned>(address >> shift) & ((1u << R::label_bits) - 1));
+            text[size++] = '.';
+        }
+        out.append(text, size);
     }
 
     // The labels a zone of the block is named by: enough to hold its prefix, within the family's bounds.
@@ -89,6 +128,36 @@ template<typename F> void append_reverse_zone(std::string& out, BasicBlock<F> bl
     out += Reverse<F>::tree;
 }
 
+template<typename F>
+void append_reverse_zones(std::string& out, BasicBlock<F> block, std::string_view quote, std::string_view separator)
+{
+    const std::uint32_t count = reverse_zone_count(block);
+    if (count == 1) {
+        out += quote;
+        append_reverse_zone(out, block, 0);
+        out += quote;
+        return;
+    }
+    // Several zones differ in their first label alone: the rest is written once.
+    using R = Reverse<F>;
+    const int labels = zone_labels<F>(block.length);
+    const auto first
+        = static_cast<unsigned>(subnet_of(block) >> (F::bits - R::label_bits * labels)) & ((1u << R::label_bits) - 1);
+    std::string zone;
+    append_reverse_zone(zone, block, 0);
+    const std::string_view rest = std::string_view(zone).substr(zone.find('.'));
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (i > 0)
+            out += separator;
+        char label[4];
+        std::size_t size = 0;
+        R::put_label(label, size, first + i);
+        out += quote;
+        out.append(label, size).append(rest);
+        out += quote;
+    }
+}
+
 std::string reverse_pointer(std::uint32_t address)
 {
     std::string name;
@@ -110,6 +179,8 @@ template std::uint32_t reverse_zone_count(Block);
 template std::uint32_t reverse_zone_count(Block6);
 template void append_reverse_zone(std::string&, Block, std::uint32_t);
 template void append_reverse_zone(std::string&, Block6, std::uint32_t);
+template void append_reverse_zones(std::string&, Block, std::string_view, std::string_view);
+template void append_reverse_zones(std::string&, Block6, std::string_view, std::string_view);
 template std::vector<std::string> reverse_zones(Block);
 template std::vector<std::string> reverse_zones(Block6);
 

@@ -1,7 +1,6 @@
 #include "report/results.h"
 
 #include "cidr/block_text.h"
-#include "cidr/ipv6_text.h"
 #include "report/address_class.h"
 
 #include <algorithm>
@@ -41,7 +40,7 @@ Results results_for(cidr::Block block)
     results.block = block;
     results.address = cidr::dotted(block.address);
     results.mask_length = block.length;
-    results.class_text = std::string(address_class.text);
+    results.class_text = address_class.text;
     results.mask = cidr::dotted(cidr::mask_of(block.length));
     if (subnet_bits >= 0) {
         results.subnet_bits = subnet_bits;
@@ -53,24 +52,13 @@ Results results_for(cidr::Block block)
     results.broadcast = cidr::dotted(cidr::broadcast_of(block));
     results.first_host = cidr::dotted(hosts.first);
     results.last_host = cidr::dotted(hosts.last);
-    results.mask_kind = std::string(mask_kind_of(block, subnet_bits, address_class.number));
+    results.mask_kind = mask_kind_of(block, subnet_bits, address_class.number);
     return results;
 }
 
 Results6 results_for(cidr::Block6 block, std::string_view zone)
 {
-    const auto hosts = cidr::host_range(block);
-    Results6 results;
-    results.block = block;
-    results.zone = zone;
-    results.address = cidr::ipv6_text(block.address);
-    results.mask_length = block.length;
-    results.mask = cidr::ipv6_text(cidr::mask_of<cidr::Ipv6>(block.length));
-    results.host_bits = cidr::Ipv6::bits - block.length;
-    results.subnet = cidr::ipv6_text(cidr::subnet_of(block));
-    results.first_host = cidr::ipv6_text(hosts.first);
-    results.last_host = cidr::ipv6_text(hosts.last);
-    return results;
+    return { block, std::string(zone) };
 }
 
 } // namespace kestrin

@@ -16,15 +16,6 @@ namespace {
 
     template<typename F> constexpr bool is_ipv4 = F::version == 4;
 
-    void append_with_length(std::string& out, std::string_view address, const std::optional<std::int64_t>& length)
-    {
-        out += address;
-        if (length) {
-            out += '/';
-            cidr::append_decimal(out, static_cast<std::uint64_t>(*length));
-        }
-    }
-
     void append_line(std::string& out, std::string_view label, std::string_view value)
     {
         out.append(label).append(": ").append(value).append("\n");
@@ -61,17 +52,6 @@ namespace {
             cidr::append_decimal(out, address);
         else
             cidr::append_wide_decimal(out, address);
-    }
-
-    template<typename F>
-    void append_reverse_zones(std::string& out, cidr::BasicBlock<F> block, std::string_view between)
-    {
-        const std::uint32_t zones = cidr::reverse_zone_count(block);
-        for (std::uint32_t i = 0; i < zones; ++i) {
-            if (i > 0)
-                out += between;
-            cidr::append_reverse_zone(out, block, i);
-        }
     }
 
     std::string_view embedded_kind_text(std::string_view kind)
@@ -138,21 +118,11 @@ namespace {
         }
     }
 
-    void append_string_or_null(JsonLine& json, std::string_view key, const std::optional<std::string>& value)
-    {
-        if (value)
-            json.string(key, *value);
-        else
-            json.null(key);
-    }
-
     // The keys only IPv6 has a value for: null in IPv4.
     template<typename F> void append_ipv6_keys(JsonLine& json, const BasicResults<F>& results)
     {
         if constexpr (is_ipv4<F>) {
-            for (const std::string_view key :
-                { "address_full", "zone", "embedded_ipv4", "multicast_scope", "interface_mac" })
-                json.null(key);
+            json.null("address_full").null("zone").null("embedded_ipv4").null("multicast_scope").null("interface_mac");
         } else {
             const cidr::uint128 address = results.block.address;
             json.plain_string("address_full", [&](std::string& s) { cidr::append_ipv6_full(s, address); });
@@ -199,33 +169,142 @@ std::string address_type_line(std::uint32_t address)
     return line;
 }
 
+namespace {
+
+    // The results the window shows, for both families: IPv4's texts as the window shows them, IPv6's
+    // written from the block, and nothing where IPv6 has no such thing.
+    template<typename F> struct Shown {
+        const BasicResults<F>& results;
+
+        [[nodiscard]] cidr::BasicBlock<F> block() const { return results.block; }
+
+        void address(std::string& out) const
+        {
+            if constexpr (is_ipv4<F>)
+                out += results.address;
+            else
+                cidr::append_ipv6(out, results.block.address);
+        }
+        [[nodiscard]] std::optional<std::int64_t> mask_length() const
+        {
+            if constexpr (is_ipv4<F>)
+                return results.mask_length;
+            else
+                return results.block.length;
+        }
+        void mask(std::string& out) const
+        {
+            if constexpr (is_ipv4<F>)
+                out += results.mask;
+            else
+                cidr::append_ipv6(out, cidr::mask_of<F>(results.block.length));
+        }
+        [[nodiscard]] std::optional<std::int64_t> host_bits() const
+        {
+            if constexpr (is_ipv4<F>)
+                return results.host_bits;
+            else
+                return cidr::size_bits(results.block);
+        }
+        void subnet(std::string& out) const
+        {
+            if constexpr (is_ipv4<F>)
+                out += results.subnet;
+            else
+                cidr::append_ipv6(out, cidr::subnet_of(results.block));
+        }
+        void first_host(std::string& out) const
+        {
+            if constexpr (is_ipv4<F>)
+                out += results.first_host;
+            else
+                cidr::append_ipv6(out, cidr::host_range(results.block).first);
+        }
+        void last_host(std::string& out) const
+        {
+            if constexpr (is_ipv4<F>)
+                out += results.last_host;
+            else
+                cidr::append_ipv6(out, cidr::host_range(results.block).last);
+        }
+    };
+
+    template<typename F>
+    void append_with_length(std::string& out, const Shown<F>& shown, void (Shown<F>::*write)(std::string&) const)
+    {
+        (shown.*write)(out);
+        if (const auto length = shown.mask_length()) {
+            out += '/';
+            cidr::append_decimal(out, static_cast<std::uint64_t>(*length));
+        }
+    }
+
+    // A text the window shows: IPv4's may hold what a user typed into the window, so it is escaped; IPv6's is
+    // an address written here.
+    template<typename F>
+    void shown_string(JsonLine& json, const JsonKey& key, const Shown<F>& shown, std::string Results::*field,
+        void (Shown<F>::*write)(std::string&) const)
+    {
+        if constexpr (is_ipv4<F>)
+            json.string(key, shown.results.*field);
+        else
+            json.plain_string(key, [&](std::string& s) { (shown.*write)(s); });
+    }
+
+    // What only IPv4 has: null in IPv6.
+    template<typename F>
+    void ipv4_string(JsonLine& json, const JsonKey& key, const BasicResults<F>& results, std::string Results::*field)
+    {
+        if constexpr (is_ipv4<F>)
+            json.string(key, results.*field);
+        else
+            json.null(key);
+    }
+    template<typename F>
+    void ipv4_count(
+        JsonLine& json, const JsonKey& key, const BasicResults<F>& results, std::optional<std::int64_t> Results::*field)
+    {
+        if constexpr (is_ipv4<F>)
+            json.number(key, results.*field);
+        else
+            json.null(key);
+    }
+
+}
+
 template<typename F> void append_results_text(std::string& out, const BasicResults<F>& results)
 {
     const ResultLabels& label = result_labels;
+    const Shown<F> shown { results };
     const cidr::BasicBlock<F> block = results.block;
 
     out.append(label.address).append(": ");
-    append_with_length(out, results.address, results.mask_length);
+    append_with_length(out, shown, &Shown<F>::address);
     out += '\n';
     if constexpr (is_ipv4<F>)
-        append_line(out, label.class_text, results.class_text.value_or(""));
-    append_line(out, label.mask, results.mask);
+        append_line(out, label.class_text, results.class_text);
+    out.append(label.mask).append(": ");
+    shown.mask(out);
+    out += '\n';
     if constexpr (is_ipv4<F>)
         append_count_line(out, label.subnet_bits, results.subnet_bits);
-    append_count_line(out, label.host_bits, results.host_bits);
+    append_count_line(out, label.host_bits, shown.host_bits());
     if constexpr (is_ipv4<F>) {
         append_count_line(out, label.max_subnets, results.max_subnets);
         append_count_line(out, label.max_hosts, results.max_hosts);
     }
     out.append(label.subnet).append(": ");
-    append_with_length(out, results.subnet, results.mask_length);
+    append_with_length(out, shown, &Shown<F>::subnet);
     out += '\n';
     if constexpr (is_ipv4<F>)
-        append_line(out, label.broadcast, results.broadcast.value_or(""));
-    out.append(label.host_range).append(": ").append(results.first_host).append(" ");
-    out.append(range_separator).append(" ").append(results.last_host).append("\n");
+        append_line(out, label.broadcast, results.broadcast);
+    out.append(label.host_range).append(": ");
+    shown.first_host(out);
+    out.append(" ").append(range_separator).append(" ");
+    shown.last_host(out);
+    out += '\n';
     if constexpr (is_ipv4<F>)
-        append_line(out, label.mask_kind, results.mask_kind.value_or(""));
+        append_line(out, label.mask_kind, results.mask_kind);
 
     out.append(label.wildcard).append(": ");
     cidr::append_address<F>(out, cidr::wildcard_of<F>(block.length));
@@ -242,7 +321,7 @@ template<typename F> void append_results_text(std::string& out, const BasicResul
     out.append("\n").append(label.reverse_pointer).append(": ");
     cidr::append_reverse_pointer<F>(out, block.address);
     out.append("\n").append(label.reverse_zones).append(": ");
-    append_reverse_zones(out, block, " ");
+    cidr::append_reverse_zones(out, block, "", " ");
     out += '\n';
     if constexpr (!is_ipv4<F>)
         append_ipv6_lines(out, results);
@@ -250,30 +329,30 @@ template<typename F> void append_results_text(std::string& out, const BasicResul
 
 template<typename F> void append_results_json(std::string& out, const BasicResults<F>& results)
 {
+    const Shown<F> shown { results };
     const cidr::BasicBlock<F> block = results.block;
     const cidr::AddressType& type = cidr::address_type_of(block.address);
     JsonLine json(out);
-    json.string("address", results.address);
-    json.number("mask_length", results.mask_length);
-    json.plain_string("cidr", [&](std::string& s) { append_with_length(s, results.address, results.mask_length); });
-    append_string_or_null(json, "class", results.class_text);
-    json.string("mask", results.mask);
-    json.number("subnet_bits", results.subnet_bits);
-    json.number("host_bits", results.host_bits);
-    json.number("max_subnets", results.max_subnets);
-    json.number("max_hosts", results.max_hosts);
-    json.string("subnet", results.subnet);
-    append_string_or_null(json, "broadcast", results.broadcast);
-    json.string("first_host", results.first_host);
-    json.string("last_host", results.last_host);
-    append_string_or_null(json, "mask_kind", results.mask_kind);
+    shown_string(json, "address", shown, &Results::address, &Shown<F>::address);
+    json.number("mask_length", shown.mask_length());
+    json.plain_string("cidr", [&](std::string& s) { append_with_length(s, shown, &Shown<F>::address); });
+    ipv4_string(json, "class", results, &Results::class_text);
+    shown_string(json, "mask", shown, &Results::mask, &Shown<F>::mask);
+    ipv4_count(json, "subnet_bits", results, &Results::subnet_bits);
+    json.number("host_bits", shown.host_bits());
+    ipv4_count(json, "max_subnets", results, &Results::max_subnets);
+    ipv4_count(json, "max_hosts", results, &Results::max_hosts);
+    shown_string(json, "subnet", shown, &Results::subnet, &Shown<F>::subnet);
+    ipv4_string(json, "broadcast", results, &Results::broadcast);
+    shown_string(json, "first_host", shown, &Results::first_host, &Shown<F>::first_host);
+    shown_string(json, "last_host", shown, &Results::last_host, &Shown<F>::last_host);
+    ipv4_string(json, "mask_kind", results, &Results::mask_kind);
     json.plain_string(
         "wildcard", [&](std::string& s) { cidr::append_address<F>(s, cidr::wildcard_of<F>(block.length)); });
-    if constexpr (is_ipv4<F>) {
+    if constexpr (is_ipv4<F>)
         json.number("addresses", cidr::address_count(block.length));
-    } else {
+    else
         json.plain_string("addresses", [&](std::string& s) { append_size(s, block); });
-    }
     json.plain_string("address_hex", [&](std::string& s) { cidr::append_hex(s, block.address); });
     json.plain_string("mask_hex", [&](std::string& s) { cidr::append_hex(s, cidr::mask_of<F>(block.length)); });
     if constexpr (is_ipv4<F>)
@@ -283,15 +362,11 @@ template<typename F> void append_results_json(std::string& out, const BasicResul
     json.string("type", type.name);
     json.string_or_null("type_rfc", type.rfc);
     json.plain_string("reverse_pointer", [&](std::string& s) { cidr::append_reverse_pointer<F>(s, block.address); });
-    json.begin_list("reverse_zones");
-    const std::uint32_t zones = cidr::reverse_zone_count(block);
-    for (std::uint32_t i = 0; i < zones; ++i) {
-        std::string& item = json.list_item();
-        item += '"';
-        cidr::append_reverse_zone(item, block, i);
-        item += '"';
-    }
-    json.end_list();
+    json.value("reverse_zones", [&](std::string& s) {
+        s += '[';
+        cidr::append_reverse_zones(s, block, "\"", ",");
+        s += ']';
+    });
     json.number("version", std::uint64_t { F::version });
     append_ipv6_keys(json, results);
     json.end();

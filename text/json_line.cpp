@@ -2,6 +2,7 @@
 
 #include "text/utf8.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace kestrin {
@@ -45,6 +46,17 @@ namespace {
 
 void append_json_string(std::string& out, std::string_view text)
 {
+    // Most strings are an address or a name of the program's: nothing to escape, nothing beyond ASCII.
+    const auto plain = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
+    };
+    if (std::all_of(text.begin(), text.end(), plain)) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
     bool ascii = true;
     for (const char c : text)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
@@ -69,28 +81,28 @@ void append_json_string(std::string& out, std::string_view text)
     out += '"';
 }
 
-JsonLine& JsonLine::number(std::string_view key, std::uint64_t value)
+JsonLine& JsonLine::number(const JsonKey& key, std::uint64_t value)
 {
     append_key(key);
     append_integer(out_, value);
     return *this;
 }
 
-JsonLine& JsonLine::number(std::string_view key, const std::optional<std::int64_t>& value)
+JsonLine& JsonLine::number(const JsonKey& key, const std::optional<std::int64_t>& value)
 {
     append_key(key);
     if (value)
         append_integer(out_, *value);
     else
-        out_ += "null";
+        out_.append("null", 4);
     return *this;
 }
 
-JsonLine& JsonLine::string_or_null(std::string_view key, std::string_view value)
+JsonLine& JsonLine::string_or_null(const JsonKey& key, std::string_view value)
 {
     if (value.empty()) {
         append_key(key);
-        out_ += "null";
+        out_.append("null", 4);
         return *this;
     }
     return string(key, value);

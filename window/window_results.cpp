@@ -31,7 +31,7 @@ Results results_of(const WindowModel& model)
     results.block = { window_address(model), model.scroll_value() };
     results.address = cidr::dotted(results.block.address);
     results.mask_length = count_in(model, ControlId::lbl_mask_bits);
-    results.class_text = std::string(model.text(ControlId::sub_class));
+    results.class_text = model.text(ControlId::sub_class);
     results.mask = compact_address(model.text(ControlId::lbl_subnet_mask));
     results.subnet_bits = count_in(model, lbl_info(0));
     results.max_subnets = count_in(model, lbl_info(1));
@@ -44,7 +44,7 @@ Results results_of(const WindowModel& model)
     results.first_host = compact_address(range.substr(0, separator));
     if (separator != std::string_view::npos)
         results.last_host = compact_address(range.substr(separator + range_separator.size()));
-    results.mask_kind = std::string(model.text(ControlId::lbl_sub2));
+    results.mask_kind = model.text(ControlId::lbl_sub2);
     return results;
 }
 

@@ -98,6 +98,8 @@ TEST(ReadCommandLine, RefusesABadCommandLineWithOneLineNamingTheArgument)
         { { "--exclude", "10.0.0.0/8,", "10.0.0.0/8" }, "无效的地址 \"\"" },
         { { "--exclude", "10.0.0.0/8" }, "选项缺少地址 \"--exclude\"" },
         { { "--print", "0.0.0.0/0" }, "无效的地址 \"0.0.0.0/0\"" },
+        { { "--overlaps", "0.0.0.0 /0" }, "无效的地址 \"0.0.0.0 /0\"" },
+        { { "--exclude", "10.0.0.0/8", "0.0.0.0\t/0" }, "无效的地址 \"0.0.0.0\\t/0\"" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));

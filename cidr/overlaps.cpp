@@ -1,38 +1,41 @@
 #include "cidr/overlaps.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace kestrin::cidr {
 
 template<typename F> std::vector<Overlap> overlaps(std::span<const BasicBlock<F>> plan)
 {
-    std::vector<std::size_t> order(plan.size());
-    std::iota(order.begin(), order.end(), std::size_t { 0 });
-    std::sort(order.begin(), order.end(), [&plan](std::size_t a, std::size_t b) {
-        const BasicBlock<F> x = plan[a];
-        const BasicBlock<F> y = plan[b];
-        if (x.address != y.address)
-            return x.address < y.address;
-        return x.length != y.length ? x.length < y.length : a < b;
+    // Sorted with their places beside them, not as places alone: a million blocks sort several times as
+    // fast when a comparison need not fetch them (bench/cidr_bench).
+    struct Entry {
+        BasicBlock<F> block;
+        std::size_t index;
+    };
+    std::vector<Entry> order(plan.size());
+    for (std::size_t i = 0; i < plan.size(); ++i)
+        order[i] = { plan[i], i };
+    std::sort(order.begin(), order.end(), [](const Entry& a, const Entry& b) {
+        if (a.block.address != b.block.address)
+            return a.block.address < b.block.address;
+        return a.block.length != b.block.length ? a.block.length < b.block.length : a.index < b.index;
     });
     // Blocks are nested or apart, never half over each other: in this order the blocks that hold the current
     // one form a chain, innermost last, and a block off the chain is done with once one outside it comes.
     std::vector<Overlap> found;
-    std::vector<std::size_t> chain;
-    for (const std::size_t index : order) {
-        const BasicBlock<F> block = plan[index];
-        while (!chain.empty() && !holds(plan[chain.back()], block))
+    std::vector<const Entry*> chain;
+    for (const Entry& entry : order) {
+        while (!chain.empty() && !holds(chain.back()->block, entry.block))
             chain.pop_back();
         if (chain.empty()) {
-            chain.push_back(index);
+            chain.push_back(&entry);
             continue;
         }
-        const bool equal = plan[chain.back()] == block;
-        found.push_back({ index, chain.back(), equal });
+        const bool equal = chain.back()->block == entry.block;
+        found.push_back({ entry.index, chain.back()->index, equal });
         // The first of equal blocks stands for them all.
         if (!equal)
-            chain.push_back(index);
+            chain.push_back(&entry);
     }
     return found;
 }

@@ -216,25 +216,27 @@ namespace {
         return Mode { format_of(scan), std::get<std::vector<Operand>>(std::move(operands)) };
     }
 
-    // The network an IPv6 split is of, where the arguments name one: its lengths run to 128.
+    // A split whose one network is written as IPv6 (an attempt at one, valid or not): its lengths run from 0
+    // to 128, and its network is read before its length is judged. An IPv4 split's length is judged first,
+    // as it always was.
     bool splits_ipv6(const Scan& scan)
     {
-        if (scan.operands.size() != 1)
-            return false;
-        const auto network = cidr::read_any_block(scan.operands[0], cidr::PlainAddress::natural_mask);
-        return network && std::holds_alternative<cidr::Block6>(network->block);
+        return scan.operands.size() == 1 && scan.operands[0].find(':') != std::string_view::npos;
     }
 
     Request read_split(const Scan& scan)
     {
-        // An IPv4 length is refused before the network is read, as it always was.
-        const auto length = number_in(scan.value, 1, splits_ipv6(scan) ? 128 : 32);
-        if (!length)
+        const bool ipv6 = splits_ipv6(scan);
+        const auto length
+            = ipv6 ? number_in(scan.value, 0, cidr::Ipv6::bits) : number_in(scan.value, 1, cidr::Ipv4::bits);
+        if (!length && !ipv6)
             return refusal("无效的子网长度", scan.value);
         const auto network = read_network(scan);
         if (const auto* refused = std::get_if<request::Refusal>(&network))
             return *refused;
         const cidr::AnyBlock block = std::get<cidr::AnyBlock>(network);
+        if (!length)
+            return refusal("无效的子网长度", scan.value);
         const int network_length = std::visit([](auto any) { return any.length; }, block);
         if (static_cast<int>(*length) < network_length)
             return refusal("子网长度短于网络的掩码长度", scan.value);
@@ -266,29 +268,42 @@ namespace {
         return hosts;
     }
 
+    // An end of a range: an address of either family, written alone.
+    std::variant<cidr::AnyBlock, request::Refusal> read_range_end(std::string_view text)
+    {
+        if (const auto address = cidr::read_any_address(text))
+            return *address;
+        if (const auto written = cidr::read_any_block(text, cidr::PlainAddress::single_address);
+            written && !written->zone.empty())
+            return refusal(zone_reason, text);
+        return refusal("无效的地址", text);
+    }
+
     Request read_range(const Scan& scan)
     {
         if (scan.operands.size() < 2)
             return refusal("选项缺少地址", scan.mode_argument);
         if (scan.operands.size() > 2)
             return refusal("多余的参数", scan.operands[2]);
-        const auto first = cidr::read_any_address(scan.operands[0]);
-        if (!first)
-            return refusal("无效的地址", scan.operands[0]);
-        const auto last = cidr::read_any_address(scan.operands[1]);
-        if (!last)
-            return refusal("无效的地址", scan.operands[1]);
-        if (first->index() != last->index())
+        const auto first = read_range_end(scan.operands[0]);
+        if (const auto* refused = std::get_if<request::Refusal>(&first))
+            return *refused;
+        const auto last = read_range_end(scan.operands[1]);
+        if (const auto* refused = std::get_if<request::Refusal>(&last))
+            return *refused;
+        const auto& from_any = std::get<cidr::AnyBlock>(first);
+        const auto& to_any = std::get<cidr::AnyBlock>(last);
+        if (from_any.index() != to_any.index())
             return refusal("起始地址和结束地址须属同一地址族", scan.operands[1]);
         return std::visit(
             [&](auto from) -> Request {
                 using F = typename decltype(from)::family;
-                const auto to = std::get<decltype(from)>(*last);
+                const auto to = std::get<decltype(from)>(to_any);
                 if (from.address > to.address)
                     return refusal("起始地址在结束地址之后", scan.operands[0]);
                 return request::Range { format_of(scan), cidr::Span<F> { from.address, to.address } };
             },
-            *first);
+            from_any);
     }
 
     Request read_exclude(const Scan& scan)

@@ -1,11 +1,16 @@
 #include "fuzz/command_line_invariants.h"
 
+#include "cli/streams.h"
 #include "tests/support/reference_arithmetic.h"
+#include "tests/support/reference_ipv6.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace kestrin::fuzz {
@@ -14,84 +19,219 @@ namespace {
 
     namespace reference = kestrin::reference;
     using Json = nlohmann::json;
+    using Fault = std::optional<std::string>;
 
-    using reference::Interval;
-    using reference::merged;
+    using reference::Interval128;
+    using reference::Word128;
 
+    // An address or block of either family as plain numbers, an IPv4 address in the low 32 bits.
     struct Cidr {
-        std::uint32_t address;
-        int length;
+        int version { 4 };
+        Word128 address { 0 };
+        int length { 32 };
+
+        friend bool operator==(const Cidr&, const Cidr&) = default;
     };
 
-    // "a.b.c.d" with plain decimal octets, as the program writes them, read without its readers.
-    std::optional<std::uint32_t> address_of(const Json& value)
+    constexpr int bits_of(int version)
     {
-        if (!value.is_string())
-            return std::nullopt;
-        const std::string text = value;
+        return version == 4 ? 32 : 128;
+    }
+
+    Word128 first_of(const Cidr& block)
+    {
+        if (block.version == 4)
+            return reference::subnet_of(static_cast<std::uint32_t>(block.address), block.length);
+        return reference::subnet128_of(block.address, block.length);
+    }
+
+    Word128 last_of(const Cidr& block)
+    {
+        if (block.version == 4)
+            return reference::broadcast_of(static_cast<std::uint32_t>(block.address), block.length);
+        return reference::last128_of(block.address, block.length);
+    }
+
+    Interval128 interval_of(const Cidr& block)
+    {
+        return { first_of(block), last_of(block) };
+    }
+
+    bool holds(const Cidr& outer, const Cidr& inner)
+    {
+        return outer.version == inner.version && outer.length <= inner.length
+            && first_of({ inner.version, inner.address, outer.length }) == first_of(outer);
+    }
+
+    Cidr cidr_of(const cidr::AnyBlock& block)
+    {
+        return std::visit(
+            [](auto typed) {
+                return Cidr { decltype(typed)::family::version, Word128 { typed.address }, typed.length };
+            },
+            block);
+    }
+
+    // The text the program must write for an address: dotted decimal, or RFC 5952's.
+    std::string canonical_text(const Cidr& address)
+    {
+        return address.version == 4 ? reference::dotted(static_cast<std::uint32_t>(address.address))
+                                    : reference::rfc5952_text(address.address);
+    }
+
+    std::string canonical_block_text(const Cidr& block)
+    {
+        return canonical_text(block) + "/" + std::to_string(block.length);
+    }
+
+    bool all_digits(std::string_view text)
+    {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+
+    // "a.b.c.d" with decimal octets of one to three digits, read without the program's readers.
+    std::optional<std::uint32_t> dotted_value(std::string_view text)
+    {
         std::uint32_t address = 0;
-        std::size_t position = 0;
         for (int octet = 0; octet < 4; ++octet) {
-            if (octet > 0 && (position >= text.size() || text[position++] != '.'))
+            const std::size_t dot = text.find('.');
+            if ((octet < 3) == (dot == std::string_view::npos))
                 return std::nullopt;
-            std::uint32_t number = 0;
-            const std::size_t start = position;
-            while (position < text.size() && text[position] >= '0' && text[position] <= '9' && position - start < 3)
-                number = number * 10 + static_cast<std::uint32_t>(text[position++] - '0');
-            if (position == start || number > 255)
+            const std::string_view digits = text.substr(0, dot);
+            if (!all_digits(digits) || digits.size() > 3 || std::stoi(std::string(digits)) > 255)
                 return std::nullopt;
-            address = address << 8 | number;
+            address = address << 8 | static_cast<std::uint32_t>(std::stoi(std::string(digits)));
+            text.remove_prefix(dot == std::string_view::npos ? text.size() : dot + 1);
         }
-        return position == text.size() ? std::optional(address) : std::nullopt;
+        return address;
     }
 
-    std::optional<Cidr> cidr_of(const Json& value)
+    // An address of either family in any form the program could write, as a /32 or /128.
+    std::optional<Cidr> address_in(std::string_view text)
     {
-        if (!value.is_string())
-            return std::nullopt;
-        const std::string text = value;
+        if (text.find(':') != std::string_view::npos) {
+            const auto address = reference::read_rfc4291(text);
+            return address ? std::optional<Cidr>({ 6, *address, 128 }) : std::nullopt;
+        }
+        const auto address = dotted_value(text);
+        return address ? std::optional<Cidr>({ 4, *address, 32 }) : std::nullopt;
+    }
+
+    std::optional<Cidr> block_in(std::string_view text)
+    {
         const std::size_t slash = text.find('/');
-        if (slash == std::string::npos)
+        if (slash == std::string_view::npos)
             return std::nullopt;
-        const auto address = address_of(Json(text.substr(0, slash)));
-        const std::string length = text.substr(slash + 1);
-        if (!address || length.empty() || length.size() > 2
-            || !std::all_of(length.begin(), length.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        auto block = address_in(text.substr(0, slash));
+        const std::string_view length = text.substr(slash + 1);
+        if (!block || !all_digits(length) || length.size() > 3)
             return std::nullopt;
-        const int bits = std::stoi(length);
-        if (bits > 32)
-            return std::nullopt;
-        return Cidr { *address, bits };
+        block->length = std::stoi(std::string(length));
+        return block->length <= bits_of(block->version) ? block : std::nullopt;
     }
 
-    Interval interval_of(const Cidr& cidr)
+    const Json& field(const Json& row, const char* key)
     {
-        return { reference::subnet_of(cidr.address, cidr.length),
-            cidr.length == 0 ? 0xFFFFFFFFu : reference::broadcast_of(cidr.address, cidr.length) };
+        static const Json none;
+        const auto found = row.find(key);
+        return found == row.end() ? none : *found;
     }
 
-    // Blocks in order, disjoint, aligned and without two siblings that would merge: the fewest that cover
-    // what they cover. Nothing when they are; the fault otherwise.
-    std::optional<std::string> canonical_fault(const std::vector<Cidr>& blocks)
+    std::optional<Cidr> address_of(const Json& value)
     {
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            const Cidr& block = blocks[i];
-            if (reference::subnet_of(block.address, block.length) != block.address)
-                return "a block with host bits set";
-            if (i == 0)
-                continue;
-            const Cidr& before = blocks[i - 1];
-            if (interval_of(before).last >= block.address)
-                return "blocks out of order or overlapping";
-            if (before.length == block.length && block.length > 0
-                && reference::subnet_of(before.address, block.length - 1)
-                    == reference::subnet_of(block.address, block.length - 1))
-                return "two blocks that merge into one";
+        return value.is_string() ? address_in(value.get_ref<const std::string&>()) : std::nullopt;
+    }
+
+    std::optional<Cidr> block_of(const Json& value)
+    {
+        return value.is_string() ? block_in(value.get_ref<const std::string&>()) : std::nullopt;
+    }
+
+    std::optional<std::uint32_t> ipv4_of(const Json& value)
+    {
+        const auto address = address_of(value);
+        return address && address->version == 4 ? std::optional(static_cast<std::uint32_t>(address->address))
+                                                : std::nullopt;
+    }
+
+    std::optional<Word128> ipv6_of(const Json& value)
+    {
+        const auto address = address_of(value);
+        return address && address->version == 6 ? std::optional(address->address) : std::nullopt;
+    }
+
+    // An address or block as written, against the one text the program may write for it.
+    Fault written_text_fault(const std::string& text)
+    {
+        const std::size_t slash = text.find('/');
+        const std::string address_text = text.substr(0, slash);
+        const auto address = address_in(address_text);
+        if (!address)
+            return "an address written that does not read back: \"" + text + "\"";
+        if (canonical_text(*address) != address_text)
+            return (address->version == 6 ? "IPv6 text other than RFC 5952's: \""
+                                          : "dotted text not in its one form: \"")
+                + text + "\" for \"" + canonical_text(*address) + "\"";
+        if (slash != std::string::npos) {
+            const auto block = block_in(text);
+            if (!block || canonical_block_text(*block) != text)
+                return "a prefix length not written plainly: \"" + text + "\"";
         }
         return std::nullopt;
     }
 
-    // The complete lines of the output; a last line cut short by the reader going away is dropped.
+    // Every address and block a row names, of every mode, as the one text for its value.
+    Fault row_text_fault(const Json& row)
+    {
+        for (const char* key : { "address", "cidr", "mask", "subnet", "broadcast", "first_host", "last_host",
+                 "wildcard", "free", "block", "inside" }) {
+            const Json& value = field(row, key);
+            if (value.is_null())
+                continue;
+            if (!value.is_string())
+                return std::string("an address that is no string under \"") + key + "\"";
+            if (auto fault = written_text_fault(value))
+                return fault;
+        }
+        const Json& embedded = field(row, "embedded_ipv4");
+        if (embedded.is_object()) {
+            for (const char* key : { "ipv4", "server" }) {
+                const Json& value = field(embedded, key);
+                if (value.is_null())
+                    continue;
+                if (!ipv4_of(value))
+                    return std::string("an embedded IPv4 address that is none under \"") + key + "\"";
+                if (auto fault = written_text_fault(value))
+                    return fault;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // Blocks of one family in order, disjoint, aligned and without two siblings that would merge: the fewest
+    // that cover what they cover. Nothing when they are; the fault otherwise.
+    Fault canonical_fault(const std::vector<Cidr>& blocks)
+    {
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            const Cidr& block = blocks[i];
+            if (first_of(block) != block.address)
+                return "a block with host bits set: " + canonical_block_text(block);
+            if (i == 0)
+                continue;
+            const Cidr& before = blocks[i - 1];
+            if (last_of(before) >= block.address)
+                return "blocks out of order or overlapping: " + canonical_block_text(before) + " then "
+                    + canonical_block_text(block);
+            if (before.length == block.length && block.length > 0
+                && first_of({ before.version, before.address, block.length - 1 })
+                    == first_of({ block.version, block.address, block.length - 1 }))
+                return "two blocks that merge into one: " + canonical_block_text(before) + " and "
+                    + canonical_block_text(block);
+        }
+        return std::nullopt;
+    }
+
+    // The complete lines of a text; a last line without its line break is dropped.
     std::vector<std::string_view> complete_lines(std::string_view out)
     {
         std::vector<std::string_view> lines;
@@ -108,69 +248,286 @@ namespace {
         return count;
     }
 
-    std::optional<std::string> print_fault(const Json& line)
+    // How a mode reads the lines of standard input, restated from what each mode takes.
+    struct LineRules {
+        bool natural_mask; // a plain IPv4 address is a network of its class; otherwise a /32
+        bool zones; // an IPv6 zone is taken; otherwise the line is refused
+        bool whole_ipv4; // 0.0.0.0/0 is a block; otherwise IPv4 lengths start at 1
+        bool whole_networks; // a block with host bits set is refused
+        bool clear_host_bits; // a block with host bits set stands for its network
+    };
+
+    constexpr LineRules print_lines { true, true, false, false, false };
+    constexpr LineRules aggregate_lines { false, false, false, true, false };
+    constexpr LineRules overlaps_lines { false, false, true, true, false };
+    constexpr LineRules exclude_lines { true, false, true, false, true };
+
+    // A block as an argument gave it or a line of standard input, and where it stood: the argument's place
+    // among the operands or the line's number.
+    struct Entry {
+        Cidr block;
+        std::string zone;
+        std::size_t place { 0 };
+    };
+
+    std::string_view trimmed(std::string_view text)
     {
-        const auto address = address_of(line["address"]);
-        if (!address || !line["mask_length"].is_number_integer())
-            return "a --print line without its address or mask length";
-        const int length = line["mask_length"];
-        if (length < 1 || length > 32)
-            return "a --print mask length out of range";
-        const reference::HostRange hosts = reference::host_range(*address, length);
-        const bool agrees = address_of(line["mask"]) == reference::mask_of(length)
-            && address_of(line["subnet"]) == reference::subnet_of(*address, length)
-            && address_of(line["broadcast"]) == reference::broadcast_of(*address, length)
-            && address_of(line["first_host"]) == hosts.first && address_of(line["last_host"]) == hosts.last
-            && address_of(line["wildcard"]) == ~reference::mask_of(length)
-            && line["addresses"] == std::uint64_t { 1 } << (32 - length) && line["address_int"] == *address;
-        return agrees ? std::nullopt : std::optional<std::string>("a --print result that 32-bit arithmetic denies");
+        constexpr std::string_view white_space = " \t\n\v\f\r";
+        while (!text.empty() && white_space.find(text.front()) != std::string_view::npos)
+            text.remove_prefix(1);
+        while (!text.empty() && white_space.find(text.back()) != std::string_view::npos)
+            text.remove_suffix(1);
+        return text;
     }
 
-    // Split rows from the first: each the next subnet of the network, with its hosts and size.
-    std::optional<std::string> split_fault(const cli::request::Split& c, const std::vector<Json>& rows, bool cut_short)
+    // "a.b.c.d", "a.b.c.d/n" (n of one or two digits, 1..32, or the whole space's "/0" where the rules take
+    // it) and "a.b.c.d m.m.m.m" with a mask of ones then zeros.
+    std::optional<Cidr> ipv4_line(std::string_view text, const LineRules& rules)
     {
-        const std::uint64_t count = std::uint64_t { 1 } << (c.length - c.network.length);
-        if (rows.size() > count || (!cut_short && rows.size() != count))
-            return "a split with the wrong number of rows";
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const auto subnet = cidr_of(rows[i]["subnet"]);
-            const std::uint32_t expected = c.network.address + static_cast<std::uint32_t>(i << (32 - c.length));
-            if (!subnet || subnet->address != expected || subnet->length != c.length)
-                return "split rows that do not tile the network";
-            const reference::HostRange hosts = reference::host_range(expected, c.length);
-            if (address_of(rows[i]["first_host"]) != hosts.first || address_of(rows[i]["last_host"]) != hosts.last
-                || address_of(rows[i]["broadcast"]) != reference::broadcast_of(expected, c.length)
-                || rows[i]["addresses"] != std::uint64_t { 1 } << (32 - c.length))
-                return "a split row that 32-bit arithmetic denies";
+        const std::size_t end = text.find_first_of("/ \t");
+        const auto address = dotted_value(text.substr(0, end));
+        if (!address)
+            return std::nullopt;
+        if (end == std::string_view::npos) {
+            const int natural = 8 * reference::class_number_of(reference::octet_of(*address, 0));
+            return Cidr { 4, *address, rules.natural_mask ? natural : 32 };
+        }
+        const std::string_view rest = text.substr(end + 1);
+        if (text[end] == '/') {
+            if (rest == "0" && rules.whole_ipv4)
+                return Cidr { 4, *address, 0 };
+            if (!all_digits(rest) || rest.size() > 2 || std::stoi(std::string(rest)) < 1
+                || std::stoi(std::string(rest)) > 32)
+                return std::nullopt;
+            return Cidr { 4, *address, std::stoi(std::string(rest)) };
+        }
+        const auto mask = dotted_value(rest.substr(std::min(rest.size(), rest.find_first_not_of(" \t"))));
+        if (!mask || *mask == 0 || (~*mask & (~*mask + 1)) != 0)
+            return std::nullopt;
+        return Cidr { 4, *address, std::popcount(*mask) };
+    }
+
+    // An RFC 4291 address, then "%zone" (printable ASCII) and "/n" (one to three digits, 0..128) where given.
+    std::optional<Entry> ipv6_line(std::string_view text)
+    {
+        int length = 128;
+        if (const std::size_t slash = text.find('/'); slash != std::string_view::npos) {
+            const std::string_view digits = text.substr(slash + 1);
+            if (!all_digits(digits) || digits.size() > 3 || std::stoi(std::string(digits)) > 128)
+                return std::nullopt;
+            length = std::stoi(std::string(digits));
+            text = text.substr(0, slash);
+        }
+        std::string_view zone;
+        if (const std::size_t percent = text.find('%'); percent != std::string_view::npos) {
+            zone = text.substr(percent + 1);
+            text = text.substr(0, percent);
+            if (zone.empty()
+                || !std::all_of(zone.begin(), zone.end(), [](char c) { return c > ' ' && c < 0x7F && c != '%'; }))
+                return std::nullopt;
+        }
+        const auto address = reference::read_rfc4291(text);
+        if (!address)
+            return std::nullopt;
+        return Entry { { 6, *address, length }, std::string(zone), 0 };
+    }
+
+    // A trimmed line as the mode must take it, or nothing when the mode must refuse it.
+    std::optional<Entry> line_entry(std::string_view text, const LineRules& rules)
+    {
+        std::optional<Entry> entry;
+        if (const auto ipv4 = ipv4_line(text, rules))
+            entry = Entry { *ipv4, {}, 0 };
+        else
+            entry = ipv6_line(text);
+        if (!entry || (!entry->zone.empty() && !rules.zones))
+            return std::nullopt;
+        if (rules.whole_networks && first_of(entry->block) != entry->block.address)
+            return std::nullopt;
+        if (rules.clear_host_bits)
+            entry->block.address = first_of(entry->block);
+        return entry;
+    }
+
+    // The numbers of the lines that the errors report.
+    std::set<std::size_t> reported_lines(std::string_view errors)
+    {
+        std::set<std::size_t> reported;
+        for (const std::string_view error : complete_lines(errors)) {
+            constexpr std::string_view prefix = "kestrin: 第 ";
+            if (!error.starts_with(prefix))
+                continue;
+            const std::string_view rest = error.substr(prefix.size());
+            const std::size_t end = rest.find(" 行: ");
+            if (end != std::string_view::npos && all_digits(rest.substr(0, end)) && end < 20)
+                reported.insert(std::stoul(std::string(rest.substr(0, end))));
+        }
+        return reported;
+    }
+
+    // The blocks a mode was given, in order: its operands, and in place of "-" the lines of standard input
+    // it must take. A line it refused that it must take, or one it took that it must refuse, is the fault.
+    Fault read_entries(const CommandLineRun& run, const std::vector<cli::Operand>& operands, const LineRules& rules,
+        std::vector<Entry>& entries)
+    {
+        const std::set<std::size_t> reported = reported_lines(run.errors);
+        std::size_t position = 0;
+        for (const cli::Operand& operand : operands) {
+            ++position;
+            if (operand.block) {
+                entries.push_back({ cidr_of(*operand.block), operand.zone, position });
+                continue;
+            }
+            std::size_t number = 0;
+            for (std::string_view input = run.input; !input.empty();) {
+                const std::size_t end = input.find('\n');
+                const std::string_view line = input.substr(0, end);
+                input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
+                const bool is_reported = reported.contains(++number);
+                if (line.size() > cli::longest_line) {
+                    if (!is_reported)
+                        return "line " + std::to_string(number) + " too long and not reported";
+                    continue;
+                }
+                const std::string_view text = trimmed(line);
+                const auto entry = text.empty() || text.front() == '#' ? std::nullopt : line_entry(text, rules);
+                const bool to_refuse = !text.empty() && text.front() != '#' && !entry;
+                if (is_reported != to_refuse)
+                    return "line " + std::to_string(number) + (is_reported ? " refused" : " taken") + ": \""
+                        + std::string(text.substr(0, 100)) + "\"";
+                if (entry)
+                    entries.push_back({ entry->block, entry->zone, number });
+            }
         }
         return std::nullopt;
     }
 
-    std::optional<std::string> hosts_fault(const cli::request::Hosts& request, const std::vector<Json>& rows)
+    Fault ipv4_print_fault(const Json& row, std::uint32_t address, int length)
     {
-        const Interval network = interval_of({ request.network.address, request.network.length });
-        std::vector<Interval> used;
+        if (length < 1 || length > 32)
+            return "an IPv4 --print mask length out of range";
+        const reference::HostRange hosts = reference::host_range(address, length);
+        const bool agrees = ipv4_of(field(row, "mask")) == reference::mask_of(length)
+            && ipv4_of(field(row, "subnet")) == reference::subnet_of(address, length)
+            && ipv4_of(field(row, "broadcast")) == reference::broadcast_of(address, length)
+            && ipv4_of(field(row, "first_host")) == hosts.first && ipv4_of(field(row, "last_host")) == hosts.last
+            && ipv4_of(field(row, "wildcard")) == ~reference::mask_of(length)
+            && field(row, "addresses") == std::uint64_t { 1 } << (32 - length) && field(row, "address_int") == address
+            && field(row, "version") == 4;
+        if (!agrees)
+            return "an IPv4 --print result that 32-bit arithmetic denies";
+        for (const char* key : { "address_full", "zone", "embedded_ipv4", "multicast_scope", "interface_mac" }) {
+            if (!field(row, key).is_null())
+                return std::string("an IPv4 --print result with \"") + key + "\"";
+        }
+        return std::nullopt;
+    }
+
+    Fault ipv6_print_fault(const Json& row, Word128 address, int length, const std::string& zone)
+    {
+        const reference::HostRange128 hosts = reference::host_range128(address, length);
+        const Word128 mask = reference::mask128_of(length);
+        const bool agrees = ipv6_of(field(row, "mask")) == mask && ipv6_of(field(row, "subnet")) == (address & mask)
+            && ipv6_of(field(row, "first_host")) == hosts.first && ipv6_of(field(row, "last_host")) == hosts.last
+            && ipv6_of(field(row, "wildcard")) == ~mask && field(row, "host_bits") == 128 - length
+            && field(row, "addresses") == reference::power_of_two_decimal(128 - length)
+            && field(row, "address_int") == reference::decimal_of(address)
+            && field(row, "address_hex") == reference::hex128_of(address)
+            && field(row, "mask_hex") == reference::hex128_of(mask)
+            && field(row, "address_full") == reference::full_text(address) && field(row, "version") == 6;
+        if (!agrees)
+            return "an IPv6 --print result that 128-bit arithmetic denies";
+        if (zone.empty() ? !field(row, "zone").is_null() : field(row, "zone") != zone)
+            return "an IPv6 --print result with another zone than the one read";
+        for (const char* key : { "class", "subnet_bits", "max_subnets", "max_hosts", "broadcast", "mask_kind" }) {
+            if (!field(row, key).is_null())
+                return std::string("an IPv6 --print result with \"") + key + "\"";
+        }
+        return std::nullopt;
+    }
+
+    // Each row the result for the address read in its place: the same address and length, and what follows.
+    Fault print_fault(const std::vector<Json>& rows, const std::vector<Entry>& entries, bool cut_short)
+    {
+        if (rows.size() > entries.size() || (!cut_short && rows.size() != entries.size()))
+            return "--print rows other than one for each address read";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Json& row = rows[i];
+            const Entry& entry = entries[i];
+            const auto address = address_of(field(row, "address"));
+            if (!address || address->version != entry.block.version || address->address != entry.block.address
+                || field(row, "mask_length") != entry.block.length)
+                return "a --print result for another address than " + canonical_block_text(entry.block);
+            const auto fault = entry.block.version == 4
+                ? ipv4_print_fault(row, static_cast<std::uint32_t>(entry.block.address), entry.block.length)
+                : ipv6_print_fault(row, entry.block.address, entry.block.length, entry.zone);
+            if (fault)
+                return *fault + " for " + canonical_block_text(entry.block);
+        }
+        return std::nullopt;
+    }
+
+    // Split rows from the first: each the next subnet of the network, with its hosts and size.
+    Fault split_fault(const cli::request::Split& request, const std::vector<Json>& rows, bool cut_short)
+    {
+        const Cidr network = cidr_of(request.network);
+        const int host_bits = bits_of(network.version) - request.length;
+        const int count_bits = request.length - network.length;
+        if (count_bits < 32 && rows.size() > std::size_t { 1 } << count_bits)
+            return "a split with more rows than subnets";
+        // Four billion rows or more never fit the reader's patience.
+        if (!cut_short && (count_bits >= 32 || rows.size() != std::size_t { 1 } << count_bits))
+            return "a split with fewer rows than subnets";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Json& row = rows[i];
+            const Cidr expected { network.version, network.address + (Word128 { i } << host_bits), request.length };
+            if (block_of(field(row, "subnet")) != expected)
+                return "split rows that do not tile the network at " + canonical_block_text(expected);
+            bool agrees = false;
+            if (network.version == 4) {
+                const auto address = static_cast<std::uint32_t>(expected.address);
+                const reference::HostRange hosts = reference::host_range(address, request.length);
+                agrees = ipv4_of(field(row, "first_host")) == hosts.first
+                    && ipv4_of(field(row, "last_host")) == hosts.last
+                    && ipv4_of(field(row, "broadcast")) == reference::broadcast_of(address, request.length)
+                    && field(row, "addresses") == std::uint64_t { 1 } << host_bits;
+            } else {
+                const reference::HostRange128 hosts = reference::host_range128(expected.address, request.length);
+                agrees = ipv6_of(field(row, "first_host")) == hosts.first
+                    && ipv6_of(field(row, "last_host")) == hosts.last
+                    && field(row, "addresses") == reference::power_of_two_decimal(host_bits);
+            }
+            if (!agrees)
+                return "a split row that plain arithmetic denies: " + canonical_block_text(expected);
+        }
+        return std::nullopt;
+    }
+
+    Fault hosts_fault(const cli::request::Hosts& request, const std::vector<Json>& rows)
+    {
+        const Interval128 network = interval_of({ 4, request.network.address, request.network.length });
+        std::vector<Interval128> used;
         std::vector<Cidr> free;
         std::vector<std::uint64_t> counts;
         for (const Json& row : rows) {
             if (row.contains("free")) {
-                const auto block = cidr_of(row["free"]);
-                if (!block)
+                const auto block = block_of(field(row, "free"));
+                if (!block || block->version != 4)
                     return "a free block that is not one";
                 free.push_back(*block);
                 used.push_back(interval_of(*block));
                 continue;
             }
-            const auto subnet = cidr_of(row["subnet"]);
-            if (!subnet || !row["hosts"].is_number_unsigned())
+            const auto subnet = block_of(field(row, "subnet"));
+            if (!subnet || subnet->version != 4 || !field(row, "hosts").is_number_unsigned())
                 return "a planned subnet without its subnet or count";
-            const std::uint64_t hosts = row["hosts"];
+            const std::uint64_t hosts = field(row, "hosts");
             const int bits = 32 - subnet->length;
             const bool smallest = (std::uint64_t { 1 } << bits) - 2 >= hosts
                 && (bits == 2 || (std::uint64_t { 1 } << (bits - 1)) - 2 < hosts);
-            if (!smallest || row["usable"] != (std::uint64_t { 1 } << bits) - 2)
+            if (!smallest || field(row, "usable") != (std::uint64_t { 1 } << bits) - 2)
                 return "a planned subnet that is not the smallest for its count";
-            if (reference::subnet_of(subnet->address, subnet->length) != subnet->address)
+            if (first_of(*subnet) != subnet->address)
                 return "a planned subnet that is not aligned";
             counts.push_back(hosts);
             used.push_back(interval_of(*subnet));
@@ -180,86 +537,142 @@ namespace {
         std::sort(counts.begin(), counts.end());
         if (asked != counts)
             return "a plan that is not for the counts asked";
-        std::sort(used.begin(), used.end(), [](Interval a, Interval b) { return a.first < b.first; });
+        std::sort(used.begin(), used.end(), [](Interval128 a, Interval128 b) { return a.first < b.first; });
         for (std::size_t i = 0; i < used.size(); ++i) {
             if (used[i].first < network.first || used[i].last > network.last)
                 return "a plan outside its network";
             if (i > 0 && used[i].first <= used[i - 1].last)
                 return "a plan whose blocks overlap";
         }
-        if (merged(used) != std::vector<Interval> { network })
+        if (reference::merged128(used) != std::vector<Interval128> { network })
             return "a plan and its free rest that do not fill the network";
         return canonical_fault(free);
     }
 
-    std::optional<std::string> blocks_fault(const std::vector<Json>& rows, const std::vector<Interval>& expected)
+    // The addresses each family must cover: IPv4 first, then IPv6.
+    using ByFamily = std::array<std::vector<Interval128>, 2>;
+
+    constexpr std::size_t family_index(int version)
     {
-        std::vector<Cidr> blocks;
-        std::vector<Interval> covered;
-        for (const Json& row : rows) {
-            const auto block = cidr_of(row["cidr"]);
-            if (!block)
-                return "a row that is no CIDR block";
-            blocks.push_back(*block);
-            covered.push_back(interval_of(*block));
-        }
-        if (merged(covered) != merged(expected))
-            return "blocks that cover more or less than they must";
-        return canonical_fault(blocks);
+        return version == 4 ? 0 : 1;
     }
 
-    // The blocks an --aggregate run was given: its arguments, and the lines of standard input that the
-    // errors do not name.
-    std::vector<Interval> aggregate_input(const CommandLineRun& run, const cli::request::Aggregate& request)
+    ByFamily intervals_of(const std::vector<Entry>& entries)
     {
-        std::vector<Interval> intervals;
-        std::vector<std::size_t> reported;
-        for (const std::string_view error : complete_lines(run.errors)) {
-            constexpr std::string_view prefix = "kestrin: 第 ";
-            if (error.starts_with(prefix))
-                reported.push_back(std::stoul(std::string(error.substr(prefix.size(), 20))));
-        }
-        std::vector<std::string_view> lines;
-        for (std::string_view input = run.input; !input.empty();) {
-            const std::size_t end = input.find('\n');
-            lines.push_back(input.substr(0, end));
-            input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
-        }
-        for (const cli::Operand& operand : request.operands) {
-            if (operand.block) {
-                intervals.push_back(interval_of({ operand.block->address, operand.block->length }));
-                continue;
-            }
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                if (std::find(reported.begin(), reported.end(), i + 1) != reported.end())
-                    continue;
-                // Trimmed as the reader trims; a line it skipped or answered is a plain CIDR, an address
-                // (one address), or an address and a dotted mask.
-                std::string_view line = lines[i];
-                while (!line.empty() && std::string_view(" \t\r\v\f\n").find(line.front()) != std::string_view::npos)
-                    line.remove_prefix(1);
-                while (!line.empty() && std::string_view(" \t\r\v\f\n").find(line.back()) != std::string_view::npos)
-                    line.remove_suffix(1);
-                if (line.empty() || line.front() == '#')
-                    continue;
-                const std::size_t split_at = line.find_first_of("/ \t");
-                const auto address = address_of(Json(std::string(line.substr(0, split_at))));
-                if (!address)
-                    continue;
-                int length = 32;
-                if (split_at != std::string_view::npos && line[split_at] == '/') {
-                    length = std::stoi(std::string(line.substr(split_at + 1)));
-                } else if (split_at != std::string_view::npos) {
-                    std::string_view mask_text = line.substr(split_at);
-                    while (!mask_text.empty() && (mask_text.front() == ' ' || mask_text.front() == '\t'))
-                        mask_text.remove_prefix(1);
-                    const auto mask = address_of(Json(std::string(mask_text)));
-                    length = mask ? std::popcount(*mask) : 32;
-                }
-                intervals.push_back(interval_of({ *address, length }));
-            }
-        }
+        ByFamily intervals;
+        for (const Entry& entry : entries)
+            intervals[family_index(entry.block.version)].push_back(interval_of(entry.block));
         return intervals;
+    }
+
+    // Rows of blocks under "cidr": IPv4 rows before IPv6 rows, and the rows of each family the fewest blocks
+    // that cover exactly what they must.
+    Fault blocks_fault(const std::vector<Json>& rows, const ByFamily& expected)
+    {
+        std::array<std::vector<Cidr>, 2> blocks;
+        for (const Json& row : rows) {
+            const auto block = block_of(field(row, "cidr"));
+            if (!block)
+                return "a row that is no CIDR block";
+            if (block->version == 4 && !blocks[1].empty())
+                return "an IPv4 row after an IPv6 row";
+            blocks[family_index(block->version)].push_back(*block);
+        }
+        for (std::size_t family = 0; family < 2; ++family) {
+            std::vector<Interval128> covered;
+            for (const Cidr& block : blocks[family])
+                covered.push_back(interval_of(block));
+            if (reference::merged128(covered) != reference::merged128(expected[family]))
+                return std::string(family == 0 ? "IPv4" : "IPv6") + " blocks that cover more or less than they must";
+            if (auto fault = canonical_fault(blocks[family]))
+                return fault;
+        }
+        return std::nullopt;
+    }
+
+    // What each overlap row says, as text, so that the rows and the expected answer compare as multisets.
+    std::string overlap_key(
+        const Cidr& block, std::size_t place, const Cidr& inside, std::size_t inside_place, bool equal)
+    {
+        return canonical_block_text(block) + " " + std::to_string(place) + " in " + canonical_block_text(inside) + " "
+            + std::to_string(inside_place) + (equal ? " equal" : " inside");
+    }
+
+    // The overlaps of the entries the slow way: each entry that another holds strictly, or that an earlier
+    // entry equals, with the smallest holder (an earlier equal one first, then the earliest of the smallest).
+    std::vector<std::string> brute_force_overlaps(const std::vector<Entry>& entries)
+    {
+        std::vector<std::string> found;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Cidr& block = entries[i].block;
+            std::optional<std::size_t> container;
+            for (std::size_t j = 0; j < entries.size(); ++j) {
+                const Cidr& other = entries[j].block;
+                if (j == i || !holds(other, block) || (other == block && j > i))
+                    continue;
+                if (other == block) {
+                    container = j;
+                    break;
+                }
+                if (!container || other.length > entries[*container].block.length)
+                    container = j;
+            }
+            if (container) {
+                const Entry& holder = entries[*container];
+                found.push_back(
+                    overlap_key(block, entries[i].place, holder.block, holder.place, holder.block == block));
+            }
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    constexpr std::size_t brute_force_limit = 64;
+
+    Fault overlaps_fault(const std::vector<Json>& rows, const std::vector<Entry>& entries)
+    {
+        std::set<std::string> given;
+        for (const Entry& entry : entries)
+            given.insert(canonical_block_text(entry.block) + " " + std::to_string(entry.place));
+        std::vector<std::string> reported;
+        std::optional<Cidr> before;
+        for (const Json& row : rows) {
+            const auto block = block_of(field(row, "block"));
+            const auto inside = block_of(field(row, "inside"));
+            const Json& relation = field(row, "relation");
+            if (!block || !inside || !field(row, "line").is_number_unsigned()
+                || !field(row, "inside_line").is_number_unsigned() || (relation != "inside" && relation != "equal"))
+                return "an overlap row without its blocks, places or relation";
+            if (!holds(*inside, *block))
+                return "an overlap inside a block that does not hold it: " + canonical_block_text(*block) + " in "
+                    + canonical_block_text(*inside);
+            if ((*inside == *block) != (relation == "equal"))
+                return "an overlap whose relation is not what its blocks are";
+            if (before
+                && std::tuple(before->version, before->address, before->length)
+                    > std::tuple(block->version, block->address, block->length))
+                return "overlaps out of order";
+            before = block;
+            const std::string block_place
+                = canonical_block_text(*block) + " " + std::to_string(field(row, "line").get<std::size_t>());
+            const std::string inside_place
+                = canonical_block_text(*inside) + " " + std::to_string(field(row, "inside_line").get<std::size_t>());
+            if (!given.contains(block_place) || !given.contains(inside_place))
+                return "an overlap between blocks not given where it says: " + block_place + " in " + inside_place;
+            reported.push_back(overlap_key(*block, field(row, "line").get<std::size_t>(), *inside,
+                field(row, "inside_line").get<std::size_t>(), relation == "equal"));
+        }
+        if (entries.size() > brute_force_limit)
+            return std::nullopt;
+        std::sort(reported.begin(), reported.end());
+        const std::vector<std::string> expected = brute_force_overlaps(entries);
+        if (reported != expected) {
+            const auto [missing, extra]
+                = std::mismatch(expected.begin(), expected.end(), reported.begin(), reported.end());
+            return "overlaps other than the slow way's: expected \"" + (missing == expected.end() ? "" : *missing)
+                + "\", reported \"" + (extra == reported.end() ? "" : *extra) + "\"";
+        }
+        return std::nullopt;
     }
 
 }
@@ -276,22 +689,43 @@ std::optional<std::string> first_violation(const CommandLineRun& run)
             return "a refusal that is not one line on standard error alone";
         return std::nullopt;
     }
-    const bool lines_reported = count_of(run.errors, " 行: ") > 0;
-    const bool no_room = count_of(run.errors, "中放不下主机数") > 0;
-    if (run.out_cut_short && run.status != 1)
-        return "output cut short without status 1";
-    if (!run.out_cut_short && (run.status == 1) != (lines_reported || no_room))
-        return "status 1 without a reported line or plan, or a report with status 0";
     const auto* print = std::get_if<cli::request::Print>(&run.request);
     const auto* split = std::get_if<cli::request::Split>(&run.request);
     const auto* hosts = std::get_if<cli::request::Hosts>(&run.request);
     const auto* range = std::get_if<cli::request::Range>(&run.request);
     const auto* aggregate = std::get_if<cli::request::Aggregate>(&run.request);
+    const auto* overlaps = std::get_if<cli::request::Overlaps>(&run.request);
+    const auto* exclude = std::get_if<cli::request::Exclude>(&run.request);
+
+    const bool lines_reported = count_of(run.errors, " 行: ") > 0;
+    const bool no_room = count_of(run.errors, "中放不下主机数") > 0;
+    // Overlaps print nothing, not even a heading, when they find none.
+    const bool overlaps_found = overlaps != nullptr && !run.out.empty();
+    if (run.out_cut_short && run.status != 1)
+        return "output cut short without status 1";
+    if (!run.out_cut_short && (run.status == 1) != (lines_reported || no_room || overlaps_found))
+        return "status 1 without a reported line, plan or overlap, or one of those with status 0";
+
+    std::vector<Entry> entries;
+    Fault entries_fault;
+    if (print != nullptr)
+        entries_fault = read_entries(run, print->operands, print_lines, entries);
+    if (aggregate != nullptr)
+        entries_fault = read_entries(run, aggregate->operands, aggregate_lines, entries);
+    if (overlaps != nullptr)
+        entries_fault = read_entries(run, overlaps->operands, overlaps_lines, entries);
+    if (exclude != nullptr)
+        entries_fault = read_entries(run, exclude->operands, exclude_lines, entries);
+    if (entries_fault)
+        return entries_fault;
+    if (overlaps != nullptr && entries.size() <= brute_force_limit
+        && overlaps_found != !brute_force_overlaps(entries).empty())
+        return overlaps_found ? "overlaps reported where the slow way finds none"
+                              : "overlaps the slow way finds unreported";
+
     const auto json = [](const auto* mode) { return mode != nullptr && mode->format == cli::Format::json; };
-    if (!json(print) && !json(split) && !json(hosts) && !json(range) && !json(aggregate))
-        return std::nullopt;
-    // Only the rows that came out whole can be judged when the reader went away.
-    if (run.out_cut_short && split == nullptr && print == nullptr)
+    if (!json(print) && !json(split) && !json(hosts) && !json(range) && !json(aggregate) && !json(overlaps)
+        && !json(exclude))
         return std::nullopt;
 
     std::vector<Json> rows;
@@ -299,25 +733,42 @@ std::optional<std::string> first_violation(const CommandLineRun& run)
         Json row = Json::parse(line, nullptr, false);
         if (row.is_discarded() || !row.is_object())
             return "a JSON line that is no object";
+        if (auto fault = row_text_fault(row))
+            return fault;
         rows.push_back(std::move(row));
     }
-    if (print != nullptr) {
-        for (const Json& row : rows) {
-            if (auto fault = print_fault(row))
-                return fault;
-        }
-        return std::nullopt;
-    }
+    if (print != nullptr)
+        return print_fault(rows, entries, run.out_cut_short);
     if (split != nullptr)
         return split_fault(*split, rows, run.out_cut_short);
+    // Only the rows that came out whole can be judged when the reader went away.
+    if (run.out_cut_short)
+        return std::nullopt;
     if (hosts != nullptr) {
         if (no_room)
             return run.out.empty() ? std::nullopt : std::optional<std::string>("a failed plan that printed");
         return hosts_fault(*hosts, rows);
     }
-    if (range != nullptr)
-        return blocks_fault(rows, { { range->first, range->last } });
-    return blocks_fault(rows, aggregate_input(run, *aggregate));
+    if (range != nullptr) {
+        return std::visit(
+            [&rows](auto span) {
+                ByFamily expected;
+                expected[family_index(decltype(span)::family::version)].push_back({ span.first, span.last });
+                return blocks_fault(rows, expected);
+            },
+            range->span);
+    }
+    if (aggregate != nullptr)
+        return blocks_fault(rows, intervals_of(entries));
+    if (overlaps != nullptr)
+        return overlaps_fault(rows, entries);
+    std::vector<Entry> excluded;
+    for (const cidr::AnyBlock& block : exclude->excluded)
+        excluded.push_back({ cidr_of(block), {}, 0 });
+    const ByFamily networks = intervals_of(entries);
+    const ByFamily removed = intervals_of(excluded);
+    return blocks_fault(
+        rows, { reference::less128(networks[0], removed[0]), reference::less128(networks[1], removed[1]) });
 }
 
 } // namespace kestrin::fuzz

@@ -1,8 +1,10 @@
 // Judges one command-line run by properties that hold whatever the arguments and the input were: a
-// status of 0, 1 or 2 that says what happened, a refusal as its one line, JSON lines that parse, and
-// printed results that agree with plain 32-bit arithmetic (results of --print, split rows that tile the
-// network, host plans disjoint and inside with the free rest exact, ranges and summaries covering exactly
-// what they must with the fewest blocks). Runs nothing itself.
+// status of 0, 1 or 2 that says what happened, a refusal as its one line, the lines of standard input taken
+// or refused as each mode's forms say, JSON lines that parse, every address written in its one form (RFC 5952
+// for IPv6), and answers that agree with plain 32-bit and 128-bit arithmetic (results of --print for either
+// family, split rows that tile the network, host plans disjoint and inside with the free rest exact, ranges,
+// summaries and exclusions covering exactly what they must with the fewest blocks, overlaps as a slow
+// search over every pair finds them). Runs nothing itself.
 #pragma once
 
 #include "cli/request.h"

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Compares every mode of kestrin's command line with Python's ipaddress on inputs generated from a seed.
+"""Compares every mode of kestrin's command line with Python's ipaddress on inputs generated from a seed, and
+with tables and plain reference code of its own where ipaddress is wrong or silent about IPv6.
 
     tests/program/oracle_test.py --kestrin build/release/bin/kestrin [--seed N]
 
@@ -14,11 +15,14 @@ import json
 import os
 import random
 import re
+import select
 import subprocess
 import sys
 import time
 from ipaddress import IPv4Address as Address
 from ipaddress import IPv4Network as Network
+from ipaddress import IPv6Address as Address6
+from ipaddress import IPv6Network as Network6
 
 TOP = 2**32 - 1
 KESTRIN = None  # set from the command line in main()
@@ -681,6 +685,929 @@ def read_aggregate_block(text):
     return Network(text if "/" in text else f"{text}/32")
 
 
+# IPv6 and the modes that take both families. ipaddress reads and writes IPv6 right except for the
+# IPv4-mapped text (3.11 writes it in hex) and knows nothing of the special-purpose registry, reverse zones
+# of a network, ports and flags of Teredo, multicast scopes or EUI-64: those come from the tables and the
+# plain code below.
+
+TOP6 = 2**128 - 1
+
+# The IANA IPv6 special-purpose registry, most specific first: the first block that holds an address names it.
+REGISTRY6 = [
+    ("loopback", "RFC 4291", "::1/128"),
+    ("unspecified", "RFC 4291", "::/128"),
+    ("ipv4-mapped", "RFC 4291", "::ffff:0:0/96"),
+    ("nat64", "RFC 6052", "64:ff9b::/96"),
+    ("nat64-local", "RFC 8215", "64:ff9b:1::/48"),
+    ("discard-only", "RFC 6666", "100::/64"),
+    ("dummy-prefix", "RFC 9780", "100:0:0:1::/64"),
+    ("pcp-anycast", "RFC 7723", "2001:1::1/128"),
+    ("turn-anycast", "RFC 8155", "2001:1::2/128"),
+    ("dnssd-srp-anycast", "RFC 9665", "2001:1::3/128"),
+    ("benchmarking", "RFC 5180", "2001:2::/48"),
+    ("amt", "RFC 7450", "2001:3::/32"),
+    ("as112", "RFC 7535", "2001:4:112::/48"),
+    ("orchid-deprecated", "RFC 4843", "2001:10::/28"),
+    ("orchidv2", "RFC 7343", "2001:20::/28"),
+    ("drone-det", "RFC 9374", "2001:30::/28"),
+    ("teredo", "RFC 4380", "2001::/32"),
+    ("ietf-protocol", "RFC 2928", "2001::/23"),
+    ("documentation", "RFC 3849", "2001:db8::/32"),
+    ("documentation", "RFC 9637", "3fff::/20"),
+    ("6to4", "RFC 3056", "2002::/16"),
+    ("as112", "RFC 7534", "2620:4f:8000::/48"),
+    ("srv6-sid", "RFC 9602", "5f00::/16"),
+    ("unique-local", "RFC 4193", "fc00::/7"),
+    ("link-local", "RFC 4291", "fe80::/10"),
+    ("multicast", "RFC 4291", "ff00::/8"),
+    ("site-local", "RFC 3879", "fec0::/10"),
+    ("public", None, "2000::/3"),
+]
+SPANS6 = [(kind, rfc, int(n.network_address), int(n.broadcast_address))
+          for kind, rfc, n in ((k, r, Network6(b)) for k, r, b in REGISTRY6)]
+
+MULTICAST_SCOPES = {0: "reserved", 1: "interface-local", 2: "link-local", 3: "realm-local", 4: "admin-local",
+                    5: "site-local", 8: "organization-local", 14: "global", 15: "reserved"}
+
+# Refused as addresses everywhere; the ones with a zone only by --print (elsewhere the zone may be what
+# is refused first).
+BAD6 = [
+    "1::2::3", "::1::", "1::2:3::", "12345::", "1:2:3:4:5:6:7:00000", "1:2:3:4:5:6:7:8:9", "1:2:3:4:5:6:7",
+    "1:2:3:4:5:6:7:8::", "::1:2:3:4:5:6:7:8", ":::", ":1::", "1::2:", "1:", ":1", "::g", "0x1::", "::ffff:01.2.3.4",
+    "::ffff:1.2.3.04", "::ffff:1.2.3", "::ffff:1.2.3.4.5", "::256.1.1.1", "1.2.3.4::", "::1.2.3.4:1",
+    "1:2:3:4:5:6:7:1.2.3.4", "1:2:3:4:5:6:7:8/64/1", "2001:db8::/129", "2001:db8::/", "::/0128", "::/-1", "::/+1",
+    "::/1x", "::/ 1", ":: /1", "fe80:0:0:0:0:0:0:0:", "2001:db8:: 255.255.0.0", "2001:db8:: ffff::", "[::1]",
+    "[::1]/64", "０::1", "::ｆ",
+]
+BAD6_ZONED = ["::1%", "::1%/64", "fe80::1%a%b", "fe80::1%é", "fe80::1%a/b"]
+# The IPv4 ones, less those with length 0, which --overlaps and --exclude take.
+BAD4_ANY_LENGTH = [text for text in BAD_ADDRESSES if text not in ("1.2.3.4/0", "1.2.3.4 0.0.0.0")]
+ZONE_CHARACTERS = [chr(c) for c in range(0x21, 0x7F) if chr(c) not in "/%"]
+
+# RFC 5952 by hand, for the rules a random value rarely meets: written form, canonical form.
+RFC_5952 = [
+    ("2001:DB8:0:0:0:0:0:1", "2001:db8::1"), ("2001:0db8:0000:0000:0000:0000:0000:0001", "2001:db8::1"),
+    ("2001:db8::1:1:1:1:1", "2001:db8:0:1:1:1:1:1"), ("2001:0:0:1:0:0:0:1", "2001:0:0:1::1"),
+    ("2001:db8:0:0:1:0:0:1", "2001:db8::1:0:0:1"), ("0:0:1:0:0:0:0:0", "0:0:1::"), ("1:0:0:0:0:0:0:0", "1::"),
+    ("0:0:0:0:0:0:0:0", "::"), ("0::0:1", "::1"), ("1:0:1:0:1:0:1:0", "1:0:1:0:1:0:1:0"),
+    ("ABCD:EF01:2345:6789:ABCD:EF01:2345:6789", "abcd:ef01:2345:6789:abcd:ef01:2345:6789"),
+    ("::ffff:c000:0201", "::ffff:192.0.2.1"), ("::FFFF:192.0.2.1", "::ffff:192.0.2.1"),
+    ("::ffff:0:0", "::ffff:0.0.0.0"), ("::1.2.3.4", "::102:304"), ("::ffff:0:1.2.3.4", "::ffff:0:102:304"),
+    ("0:0:0:0:1:ffff:1.2.3.4", "::1:ffff:102:304"),
+    ("64:ff9b::192.0.2.33", "64:ff9b::c000:221"),
+]
+
+# Inputs other calculators are known to get wrong, each with what the answer must hold, worked out by hand.
+PEER_CASES = [
+    ("2001:db8:1:2:3:4:5::", {"address": "2001:db8:1:2:3:4:5:0", "mask_length": 128}),
+    ("2001:db8::/62", {"reverse_zones": [f"{d}.0.0.0.0.0.0.0.8.b.d.0.1.0.0.2.ip6.arpa" for d in range(4)]}),
+    ("fe80::/10", {"reverse_zones": [f"{d}.e.f.ip6.arpa" for d in "89ab"]}),
+    ("::/0", {"addresses": "340282366920938463463374607431768211456", "reverse_zones": ["ip6.arpa"],
+              "first_host": "::1", "last_host": "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"}),
+    ("2a02:c000:204::1", {"type": "public", "type_rfc": None, "embedded_ipv4": None}),
+    ("2606:4700::1111", {"type": "public", "type_rfc": None, "embedded_ipv4": None}),
+    ("2003:de:2016::1", {"type": "public", "type_rfc": None, "embedded_ipv4": None}),
+    ("2002:c000:221::1/48", {"type": "6to4", "embedded_ipv4": [("kind", "6to4"), ("ipv4", "192.0.2.33")]}),
+    ("2001:0000:4136:e378:8000:63bf:3fff:fdd2",
+     {"type": "teredo", "embedded_ipv4": [("kind", "teredo"), ("ipv4", "192.0.2.45"), ("server", "65.54.227.120"),
+                                          ("port", 40000), ("flags", 32768)]}),
+    ("64:ff9b::192.0.2.33", {"type": "nat64", "embedded_ipv4": [("kind", "nat64"), ("ipv4", "192.0.2.33")]}),
+    ("64:ff9b:1::c000:221", {"type": "nat64-local", "embedded_ipv4": None}),
+    ("::ffff:192.0.2.1/120", {"address": "::ffff:192.0.2.1", "subnet": "::ffff:192.0.2.0",
+                              "embedded_ipv4": [("kind", "ipv4-mapped"), ("ipv4", "192.0.2.1")]}),
+    ("fe80::1%eth0", {"address": "fe80::1", "zone": "eth0", "cidr": "fe80::1/128"}),
+    ("fe80::1%eth0/64", {"zone": "eth0", "mask_length": 64}),
+    ("3fff::1", {"type": "documentation", "type_rfc": "RFC 9637"}),
+    ("3fff:fff:ffff:ffff:ffff:ffff:ffff:ffff", {"type": "documentation", "type_rfc": "RFC 9637"}),
+    ("3fff:1000::", {"type": "public", "type_rfc": None}),
+    ("5f00::1", {"type": "srv6-sid", "type_rfc": "RFC 9602"}),
+    ("2001:30::1", {"type": "drone-det", "type_rfc": "RFC 9374"}),
+    ("2001:1::3", {"type": "dnssd-srp-anycast", "type_rfc": "RFC 9665"}),
+    ("2001:1::4", {"type": "ietf-protocol", "type_rfc": "RFC 2928"}),
+    ("ff02::1", {"multicast_scope": [("value", 2), ("name", "link-local")]}),
+    ("ff1e::1", {"multicast_scope": [("value", 14), ("name", "global")]}),
+    ("ff36::1", {"multicast_scope": [("value", 6), ("name", "unassigned")]}),
+    ("fe80::0211:22ff:fe33:4455", {"interface_mac": "00:11:22:33:44:55"}),
+    ("2001:db8::a8bb:ccff:fedd:eeff", {"interface_mac": "aa:bb:cc:dd:ee:ff"}),
+    ("2001:db8::1/127", {"first_host": "2001:db8::", "last_host": "2001:db8::1"}),
+    ("2001:db8::1/126", {"first_host": "2001:db8::1", "last_host": "2001:db8::3"}),
+    ("::/064", {"mask_length": 64, "mask": "ffff:ffff:ffff:ffff::"}),
+    ("::/80", {"wildcard": "::ffff:255.255.255.255"}),
+]
+
+
+def text6(address):
+    """RFC 5952, whose dotted form for IPv4-mapped addresses Python 3.11 does not write."""
+    value = int(address)
+    if value >> 32 == 0xFFFF:
+        return f"::ffff:{Address(value & TOP)}"
+    return str(Address6(value))
+
+
+def net_text(network):
+    """A block as kestrin writes it, either family."""
+    if network.version == 4:
+        return str(network)
+    return f"{text6(network.network_address)}/{network.prefixlen}"
+
+
+def obj(*pairs):
+    """A nested JSON object as parse_rows gives it: its pairs in order."""
+    return list(pairs)
+
+
+def read6(text):
+    """The address, length and zone an IPv6 argument names."""
+    body, slash, length = text.partition("/")
+    address, percent, zone = body.partition("%")
+    return Address6(address), int(length) if slash else 128, zone if percent else None
+
+
+def is6(text):
+    return ":" in text
+
+
+def host_range6(network):
+    if network.prefixlen == 128:
+        return network.network_address, network.network_address
+    if network.prefixlen == 127:
+        return network.network_address, network.network_address + 1
+    return network.network_address + 1, network.broadcast_address
+
+
+def address_type6(value):
+    for kind, rfc, first, last in SPANS6:
+        if first <= value <= last:
+            return kind, rfc
+    return "reserved", "RFC 4291"
+
+
+def reverse_zones6(network):
+    n = network.prefixlen
+    nibbles = f"{int(network.network_address):032x}"
+    fixed = list(reversed(nibbles[: n // 4]))
+    if n % 4 == 0:
+        return [".".join([*fixed, "ip6.arpa"])]
+    base = int(nibbles[n // 4], 16)
+    return [".".join([f"{d:x}", *fixed, "ip6.arpa"]) for d in range(base, base + 2 ** (4 - n % 4))]
+
+
+def embedded_ipv4(value):
+    address = Address6(value)
+    if address.ipv4_mapped:
+        return obj(("kind", "ipv4-mapped"), ("ipv4", str(address.ipv4_mapped)))
+    if address.sixtofour:
+        return obj(("kind", "6to4"), ("ipv4", str(address.sixtofour)))
+    if address.teredo:
+        server, client = address.teredo
+        return obj(("kind", "teredo"), ("ipv4", str(client)), ("server", str(server)),
+                   ("port", (value >> 32 & 0xFFFF) ^ 0xFFFF), ("flags", value >> 48 & 0xFFFF))
+    if value >> 32 == 0x0064FF9B << 64:
+        return obj(("kind", "nat64"), ("ipv4", str(Address(value & TOP))))
+    return None
+
+
+def multicast_scope(value):
+    if value >> 120 != 0xFF:
+        return None
+    scope = value >> 112 & 0xF
+    return obj(("value", scope), ("name", MULTICAST_SCOPES.get(scope, "unassigned")))
+
+
+def interface_mac(value):
+    octets = value.to_bytes(16, "big")
+    if octets[11:13] != b"\xff\xfe":
+        return None
+    return ":".join(f"{b:02x}" for b in (octets[8] ^ 0x02, *octets[9:11], *octets[13:16]))
+
+
+def expected_print6(text):
+    address, n, zone = read6(text)
+    network = Network6((address, n), strict=False)
+    first, last = host_range6(network)
+    value = int(address)
+    kind, rfc = address_type6(value)
+    return {
+        "address": text6(address),
+        "mask_length": n,
+        "cidr": f"{text6(address)}/{n}",
+        "class": None,
+        "mask": text6(network.netmask),
+        "subnet_bits": None,
+        "host_bits": 128 - n,
+        "max_subnets": None,
+        "max_hosts": None,
+        "subnet": text6(network.network_address),
+        "broadcast": None,
+        "first_host": text6(first),
+        "last_host": text6(last),
+        "mask_kind": None,
+        "wildcard": text6(network.hostmask),
+        "addresses": str(network.num_addresses),
+        "address_hex": f"0x{value:032X}",
+        "mask_hex": f"0x{int(network.netmask):032X}",
+        "address_int": str(value),
+        "type": kind,
+        "type_rfc": rfc,
+        "reverse_pointer": address.reverse_pointer,
+        "reverse_zones": reverse_zones6(network),
+        "version": 6,
+        "address_full": address.exploded,
+        "zone": zone,
+        "embedded_ipv4": embedded_ipv4(value),
+        "multicast_scope": multicast_scope(value),
+        "interface_mac": interface_mac(value),
+    }
+
+
+def expected_print_any(text):
+    return expected_print6(text) if is6(text) else expected_print(text)
+
+
+def split_row6(block):
+    first, last = host_range6(block)
+    return {"subnet": net_text(block), "first_host": text6(first), "last_host": text6(last),
+            "addresses": str(block.num_addresses)}
+
+
+def collapse_both(blocks):
+    """collapse_addresses per family, IPv4 first: ipaddress refuses a mixed list."""
+    return [{"cidr": net_text(n)} for version in (4, 6)
+            for n in ipaddress.collapse_addresses([b for b in blocks if b.version == version])]
+
+
+def overlap_pairs(entries):
+    """entries: (block, line) in input order. The plain O(n²) reading: each block inside another, or equal
+    to an earlier one, with the smallest such block, the earliest of equals; as (entry, outer entry) in
+    the order of the rows."""
+    pairs = []
+    for i, (block, _) in enumerate(entries):
+        best = None
+        for j, (other, _) in enumerate(entries):
+            if j == i or other.version != block.version:
+                continue
+            if (other == block and j < i) or (other != block and block.subnet_of(other)):
+                if best is None or other.prefixlen > entries[best][0].prefixlen:
+                    best = j
+        if best is not None:
+            pairs.append(((block.version, int(block.network_address), block.prefixlen, i), best))
+    return [(key[3], best) for key, best in sorted(pairs)]
+
+
+def expected_overlaps(entries):
+    return [{"block": net_text(entries[i][0]), "line": entries[i][1], "inside": net_text(entries[j][0]),
+             "inside_line": entries[j][1], "relation": "equal" if entries[i][0] == entries[j][0] else "inside"}
+            for i, j in overlap_pairs(entries)]
+
+
+def expected_exclude(networks, blocks):
+    """Intervals: the networks' addresses merged, the blocks' cut out, what is left summarized."""
+    result = []
+    for version, make in ((4, Address), (6, Address6)):
+        spans = sorted((int(n.network_address), int(n.broadcast_address)) for n in networks if n.version == version)
+        kept = []
+        for first, last in spans:
+            if kept and first <= kept[-1][1] + 1:
+                kept[-1][1] = max(kept[-1][1], last)
+            else:
+                kept.append([first, last])
+        for block in (b for b in blocks if b.version == version):
+            cut_first, cut_last = int(block.network_address), int(block.broadcast_address)
+            pieces = []
+            for first, last in kept:
+                if last < cut_first or first > cut_last:
+                    pieces.append([first, last])
+                    continue
+                if first < cut_first:
+                    pieces.append([first, cut_first - 1])
+                if last > cut_last:
+                    pieces.append([cut_last + 1, last])
+            kept = pieces
+        result += ipaddress.collapse_addresses(itertools.chain.from_iterable(
+            ipaddress.summarize_address_range(make(first), make(last)) for first, last in kept))
+    return [{"cidr": net_text(n)} for n in result]
+
+
+def excluded_by_ipaddress(networks, blocks):
+    """The same answer through address_exclude, to keep the interval code honest."""
+    result = []
+    for version in (4, 6):
+        kept = list(ipaddress.collapse_addresses([n for n in networks if n.version == version]))
+        for block in (b for b in blocks if b.version == version):
+            pieces = []
+            for network in kept:
+                if block.subnet_of(network):
+                    pieces += network.address_exclude(block)
+                elif not network.subnet_of(block):
+                    pieces.append(network)
+            kept = pieces
+        result += ipaddress.collapse_addresses(kept)
+    return [{"cidr": net_text(n)} for n in result]
+
+
+# Text mode gives the same answers as the JSON rows.
+
+
+def print_text_difference6(text, rows, names):
+    """Each text block against its JSON row: IPv4 blocks as before, IPv6 ones label by label. names
+    collects the address type names shown for each type."""
+    blocks = text.rstrip("\n").split("\n\n") if text else []
+    if len(blocks) != len(rows):
+        return f"{len(blocks)} text blocks for {len(rows)} JSON rows"
+    for block, row in zip(blocks, rows):
+        if row["version"] == 4:
+            difference = text_difference("print", block + "\n", [row])
+            if difference:
+                return difference
+            continue
+        fields = dict(line.split(": ", 1) for line in block.splitlines() if ": " in line)
+        want = {"主机 IP": row["cidr"], "子网掩码": row["mask"], "主机位": str(row["host_bits"]),
+                "子网": f"{row['subnet']}/{row['mask_length']}",
+                "当前主机范围": f"{row['first_host']} 到 {row['last_host']}", "通配符掩码": row["wildcard"],
+                "地址数": row["addresses"], "十六进制地址": row["address_hex"], "十六进制掩码": row["mask_hex"],
+                "整数地址": row["address_int"], "反向解析名": row["reverse_pointer"],
+                "反向区域": " ".join(row["reverse_zones"]), "完整地址": row["address_full"]}
+        if row["zone"] is not None:
+            want["区域"] = row["zone"]
+        if row["interface_mac"] is not None:
+            want["接口 MAC"] = row["interface_mac"]
+        for label, value in want.items():
+            got = fields.get(label)
+            if got is None or (got.split() != value.split() if label == "反向区域" else got != value):
+                return f"text of {row['cidr']}: {label} {got!r}, expected {value!r}"
+        optional = {"区域": row["zone"], "内嵌 IPv4": row["embedded_ipv4"], "组播范围": row["multicast_scope"],
+                    "接口 MAC": row["interface_mac"]}
+        for label, value in optional.items():
+            if (label in fields) != (value is not None):
+                return f"text of {row['cidr']}: {label} {'shown' if label in fields else 'missing'}, JSON {value!r}"
+        embedded = dict(row["embedded_ipv4"] or [])
+        tokens = set(re.split(r"[\s(),，:：]+", fields.get("内嵌 IPv4", "")))
+        missing = [str(embedded[k]) for k in ("ipv4", "server", "port")
+                   if k in embedded and str(embedded[k]) not in tokens]
+        scope = dict(row["multicast_scope"] or [])
+        if scope and str(scope["value"]) not in re.split(r"[\s()]+", fields["组播范围"]):
+            missing.append(str(scope["value"]))
+        kind = fields.get("地址类型", "")
+        if missing or not kind.strip() or (row["type_rfc"] and not kind.endswith(f"({row['type_rfc']})")):
+            return f"text of {row['cidr']} lacks {missing or row['type_rfc'] or '地址类型'}"
+        names.setdefault(row["type"], set()).add(kind.split(" (")[0])
+    return None
+
+
+def check_type_names(findings, names):
+    """The type names have no oracle: one name for each type, no name for two."""
+    for kind, shown in names.items():
+        if len(shown) != 1:
+            findings.add("print6 text", kind, f"one type shown as {sorted(shown)}")
+    owners = {}
+    for kind, shown in names.items():
+        for name in shown:
+            owners.setdefault(name, set()).add(kind)
+    for name, kinds in owners.items():
+        if len(kinds) != 1:
+            findings.add("print6 text", name, f"one name for types {sorted(kinds)}")
+
+
+def lines_difference(text, rows):
+    want = [row["cidr"] for row in rows]
+    lines = text.splitlines()
+    return None if lines == want else f"text lines {lines[:4]}, JSON {want[:4]}"
+
+
+def split6_text_difference(text, rows):
+    body = [line.split() for line in text.splitlines()[1:]]
+    want = [[r["subnet"], r["first_host"], r["last_host"], r["addresses"]] for r in rows]
+    return None if body == want else f"text rows {body[:3]}, JSON {want[:3]}"
+
+
+def overlaps_text_difference(text, rows, sources):
+    """One table a family, each under a heading; each row holds the block, its place, the outer block, its
+    place and the relation. Places and relations are words: each kind must read one way, apart from the
+    other kind. sources: for each row, whether the block and the outer block came from stdin."""
+    lines = [line for line in text.splitlines() if line.strip()]
+    body = [line for line in lines if "/" in line.split()[0]]
+    headings = len(lines) - len(body)
+    families = len({":" in row["block"] for row in rows})
+    if headings != families or len(body) != len(rows):
+        return f"{headings} headings and {len(body)} rows for {families} families and {len(rows)} JSON rows"
+    forms = {}
+    for line, row, (block_stdin, inside_stdin) in zip(body, rows, sources):
+        match = re.fullmatch(r"(\S+)\s+(.*?)\s+(\S+/\d+)\s+(.*?)\s+(\S+)", line.strip())
+        if not match or match.group(1) != row["block"] or match.group(3) != row["inside"]:
+            return f"text row {line!r} for {row}"
+        for place, number, stdin in ((match.group(2), row["line"], block_stdin),
+                                     (match.group(4), row["inside_line"], inside_stdin)):
+            if re.findall(r"\d+", place) != [str(number)]:
+                return f"text row {line!r}: place {place!r}, expected number {number}"
+            forms.setdefault(("stdin", stdin), set()).add(re.sub(r"\d+", "N", place))
+        forms.setdefault(("relation", row["relation"]), set()).add(match.group(5))
+    words = [next(iter(shown)) for shown in forms.values()]
+    if any(len(shown) != 1 for shown in forms.values()) or len(set(words)) != len(words):
+        return f"places and relations read {sorted(map(sorted, forms.values()))} for {sorted(forms)}"
+    return None
+
+
+def check_text_by(findings, part, args, rows, difference_of, stdin=b""):
+    if rows is None:
+        return
+    flags = [a for a in args if a != "--json"]
+    _, out, _ = run(flags, stdin)
+    difference = difference_of(out, rows)
+    if difference:
+        findings.add(part, " ".join(flags), difference)
+
+
+def check_message(findings, part, args, line, env=None):
+    """A usage error whose message is set word for word: status 2, nothing on stdout, just that line."""
+    done = subprocess.run([KESTRIN, *args], capture_output=True, timeout=120, env=env)
+    status, out, err = done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+    if status != 2 or out or err.splitlines() != [line]:
+        findings.add(part, " ".join(args), f"status {status}, stdout {out[:80]!r}, stderr {err.splitlines()[:3]}; "
+                     f"expected status 2, no stdout and {line!r}")
+
+
+def zone_message(text):
+    return f'kestrin: 只有 --print 接受带区域（%）的地址 "{text}"'
+
+
+# Inputs, generated from the seed.
+
+
+def random_value6(rng):
+    roll = rng.random()
+    if roll < 0.25:
+        return rng.getrandbits(128)
+    if roll < 0.55:
+        groups = [rng.choice([0, 0, 0, 1, 0xFFFF, rng.getrandbits(16), rng.getrandbits(8)]) for _ in range(8)]
+        return sum(g << (112 - 16 * i) for i, g in enumerate(groups))
+    if roll < 0.65:  # an EUI-64 interface identifier
+        return rng.getrandbits(128) & ~(0xFFFF << 24) | 0xFFFE << 24
+    _, _, first, last = rng.choice(SPANS6)
+    return rng.randint(first, last)
+
+
+def spell6(rng, value):
+    """One of the texts that name value: any case, leading zeros, `::` over any run of zero groups, a
+    dotted tail."""
+    dotted = rng.random() < 0.15
+    groups = [value >> (112 - 16 * i) & 0xFFFF for i in range(6 if dotted else 8)]
+    words = []
+    for group in groups:
+        digits = f"{group:x}"
+        if rng.random() < 0.3:
+            digits = digits.zfill(rng.randint(len(digits), 4))
+        if rng.random() < 0.3:
+            digits = "".join(rng.choice([c, c.upper()]) for c in digits)
+        words.append(digits)
+    tail = [str(Address(value & TOP))] if dotted else []
+    runs = []
+    start = None
+    for i, group in enumerate([*groups, 1]):
+        if group == 0 and start is None:
+            start = i
+        elif group != 0 and start is not None:
+            runs.append((start, i))
+            start = None
+    if runs and rng.random() < 0.8:
+        start, stop = rng.choice(runs)
+        left = rng.randint(start, stop - 1)
+        right = rng.randint(left + 1, stop)
+        text = ":".join(words[:left]) + "::" + ":".join(words[right:] + tail)
+    else:
+        text = ":".join(words + tail)
+    assert int(Address6(text)) == value, (text, value)
+    return text
+
+
+def random_length6(rng):
+    return rng.choice([rng.randint(0, 128), rng.randint(96, 128), rng.randint(0, 12), rng.choice([0, 1, 64, 127, 128])])
+
+
+def write6(rng, value, n, zone=None):
+    """An IPv6 argument: n None for no length."""
+    text = spell6(rng, value)
+    if zone is not None:
+        text += f"%{zone}"
+    if n is not None:
+        text += f"/{n:03d}" if n < 100 and rng.random() < 0.03 else f"/{n}"
+    return text
+
+
+def random_zone(rng, quoted=False):
+    """quoted: for a zone an error message quotes, which leaves out the characters it would escape."""
+    characters = [c for c in ZONE_CHARACTERS if c not in '"\\'] if quoted else ZONE_CHARACTERS
+    return "".join(rng.choice(characters) for _ in range(rng.randint(1, 12)))
+
+
+def print6_inputs(rng):
+    inputs = []
+    for _ in range(3000):
+        zone = random_zone(rng) if rng.random() < 0.1 else None
+        inputs.append(write6(rng, random_value6(rng), None if rng.random() < 0.25 else random_length6(rng), zone))
+    for n in range(129):
+        inputs += [f"::/{n}", f"ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff/{n}", write6(rng, random_value6(rng), n)]
+    # Each registry block at its ends, just past them and inside.
+    for _, _, first, last in SPANS6:
+        for value in (first - 1, first, last, last + 1, rng.randint(first, last)):
+            if 0 <= value <= TOP6:
+                inputs += [write6(rng, value, None), write6(rng, value, 128), write6(rng, value, 127),
+                           write6(rng, value, random_length6(rng))]
+    for scope in range(16):
+        inputs.append(write6(rng, 0xFF << 120 | rng.getrandbits(4) << 116 | scope << 112 | rng.getrandbits(112), None))
+    return inputs
+
+
+def block_set6(rng, count):
+    """Like block_set: blocks crowded into one region so that they overlap, repeat, nest and touch."""
+    region = Network6((random_value6(rng), rng.randint(0, 120)), strict=False)
+    blocks = []
+    for _ in range(count):
+        roll = rng.random()
+        if blocks and roll < 0.15:
+            blocks.append(rng.choice(blocks))
+        elif blocks and roll < 0.35 and (outer := rng.choice(blocks)).prefixlen < 128:
+            inner = rng.randint(outer.prefixlen + 1, min(128, outer.prefixlen + rng.choice([2, 8, 128])))
+            spot = int(outer.network_address) + rng.randrange(outer.num_addresses)
+            blocks.append(Network6((spot, inner), strict=False))
+        elif blocks and roll < 0.55:
+            near = rng.choice(blocks)
+            step = near.num_addresses * rng.choice([-1, 1])
+            if 0 <= int(near.network_address) + step <= TOP6:
+                blocks.append(Network6((int(near.network_address) + step, near.prefixlen)))
+        else:
+            length = rng.randint(region.prefixlen, min(128, region.prefixlen + rng.choice([4, 16, 128])))
+            spot = int(region.network_address) + rng.randrange(region.num_addresses)
+            blocks.append(Network6((spot, length), strict=False))
+    return blocks
+
+
+def block_text_any(rng, block):
+    """A block as --aggregate reads it: a plain address is one address."""
+    if block.version == 4:
+        return block_text(rng, block)
+    plain = block.prefixlen == 128 and rng.random() < 0.5
+    return write6(rng, int(block.network_address), None if plain else block.prefixlen)
+
+
+def unaligned6(rng, count):
+    texts = []
+    while len(texts) < count:
+        length = rng.randint(0, 127)
+        value = random_value6(rng)
+        if value & ((1 << (128 - length)) - 1):
+            texts.append(write6(rng, value, length))
+    return texts
+
+
+# The parts of the test for IPv6 and both families.
+
+
+def check_print6(findings, rng):
+    inputs = print6_inputs(rng)
+    mixed = inputs + [write(rng, random_address(rng), rng.randint(1, 32)) for _ in range(300)]
+    rng.shuffle(mixed)
+    stdin = "".join(text + "\n" for text in mixed).encode()
+    check_answer(findings, "print6 stdin", f"{len(mixed)} generated addresses", ["--print", "--json", "-"],
+                 [expected_print_any(t) for t in mixed], stdin, inputs=mixed)
+    sample = rng.sample(mixed, 300) + [text for text, _ in PEER_CASES]
+    args = ["--print", "--json", *sample]
+    rows = check_answer(findings, "print6 arguments", f"{len(sample)} arguments", args,
+                        [expected_print_any(t) for t in sample], inputs=sample)
+    names = {}
+    check_text_by(findings, "print6 text", args, rows, lambda out, rows: print_text_difference6(out, rows, names))
+    check_type_names(findings, names)
+    check_peer_cases(findings)
+
+    # Every bad form once on stdin, each after a good line; a few of them as arguments.
+    bad = BAD6 + BAD6_ZONED
+    stdin = "".join(f"::{i:x}\n{text}\n" for i, text in enumerate(bad)).encode()
+    check_answer(findings, "print6 refusal", "each bad form on stdin", ["--print", "--json", "-"],
+                 [expected_print6(f"::{i:x}") for i in range(len(bad))], stdin, 1,
+                 [f'kestrin: 第 {2 * i + 2} 行: 无效的地址 "{text}"' for i, text in enumerate(bad)])
+    for text in rng.sample(bad, 12):
+        check_message(findings, "print6 refusal", ["--print", "--json", "::1", text, "1.2.3.4"],
+                      f'kestrin: 无效的地址 "{text}"')
+    good = inputs[:400]
+    for kind, end in BATCH_ENDS + [("skip", "")]:
+        stdin, answered, refused = stdin_batch(rng, rng.randint(1, 60) if kind != "skip" else 1, good,
+                                               BAD6 + BAD6_ZONED, kind, end)
+        check_answer(findings, "print6 stdin errors", stdin.decode(), ["--print", "--json", "-"],
+                     [expected_print6(t) for _, t in answered], stdin, 1 if refused else 0,
+                     [f'kestrin: 第 {n} 行: 无效的地址 "{t}"' for n, t in refused])
+
+
+def check_peer_cases(findings):
+    for text, canonical in RFC_5952:
+        if text6(Address6(text)) != canonical:
+            findings.add("print6 oracle", text, f"own writing {text6(Address6(text))!r}, table {canonical!r}")
+    texts = [text for text, _ in RFC_5952]
+    check_answer(findings, "print6 rfc5952", "the RFC 5952 table", ["--print", "--json", *texts],
+                 [expected_print6(text) for text in texts], inputs=texts)
+    for text, fields in PEER_CASES:
+        want = expected_print6(text)
+        if any(want[key] != value for key, value in fields.items()):
+            findings.add("print6 oracle", text, f"own answer disagrees with the hand-worked {fields}")
+    # Lines longer than a small buffer, read whole: a cut line would read /6 for /64.
+    lines = ["2001:db8:12:34::1/64", " " * (4096 - 14) + "2001:db8::1/64", "2001:db8:12:34::1/64" + "\t" * 4076]
+    stdin = "".join(line + "\n" for line in lines).encode()
+    check_answer(findings, "print6 stdin lines", "2001:db8:12:34::1/64 and 4096-byte lines",
+                 ["--print", "--json", "-"], [expected_print6(line.strip()) for line in lines], stdin)
+
+
+def check_split6(findings, rng):
+    cases = []
+    for _ in range(50):
+        n = random_length6(rng)
+        plain = rng.random() < 0.1
+        text = write6(rng, random_value6(rng), None if plain else n)
+        n = 128 if plain else n
+        cases.append((text, rng.randint(n, min(128, n + 6))))
+    cases += [("::/0", 0), ("::/0", 1), ("::/0", 3), ("8000::/1", 2), ("2001:db8::1", 128), ("::ffff:0:0/96", 98),
+              ("2001:db8::/126", 127), ("2001:db8::/126", 128), ("fe80::1/10", 12), ("ffff::/0", 2),
+              ("ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff0/124", 128), ("ffff:ffff:ffff:ffff::1/64", 66)]
+    for index, (text, length) in enumerate(cases):
+        args = ["--split", str(length), "--json", text]
+        network = read_network_any(text)
+        rows = check_answer(findings, "split6", " ".join(args), args,
+                            [split_row6(s) for s in network.subnets(new_prefix=length)])
+        if index % 6 == 0:
+            check_text_by(findings, "split6 text", args, rows, split6_text_difference)
+    for length, network in [("129", "::/0"), ("63", "2001:db8::/64"), ("127", "2001:db8::1"), ("1", "8000::/2")]:
+        check_refusal(findings, "split6 refusal", ["--split", length, network], length)
+    for network in ["2001:db8::/129", "2001:db8::1::/48", "2001:db8:: ffff::"]:
+        check_message(findings, "split6 refusal", ["--split", "128", network], f'kestrin: 无效的地址 "{network}"')
+    check_message(findings, "split6 refusal", ["--split", "128", "fe80::%eth0/126"], zone_message("fe80::%eth0/126"))
+    check_split6_streams(findings)
+
+
+def first_lines(args, count, seconds):
+    """The first count lines of a run, or what came within the time; the run is then stopped."""
+    got = b""
+    with subprocess.Popen([KESTRIN, *args], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL) as process:
+        deadline = time.monotonic() + seconds
+        while got.count(b"\n") < count and (left := deadline - time.monotonic()) > 0:
+            ready, _, _ = select.select([process.stdout], [], [], left)
+            if not ready:
+                break
+            chunk = os.read(process.stdout.fileno(), 1 << 16)
+            if not chunk:
+                break
+            got += chunk
+        process.kill()
+    return got.decode("utf-8", "replace").split("\n")[:count]
+
+
+def check_split6_streams(findings):
+    """2^128 rows: the first must come at once, as through `| head -n 3`."""
+    first = [split_row6(Network6((value, 128))) for value in range(3)]
+    lines = first_lines(["--split", "128", "::/0"], 3, 10)
+    want = [[r["subnet"], r["first_host"], r["last_host"], r["addresses"]] for r in first[:2]]
+    if len(lines) < 3 or [line.split() for line in lines[1:]] != want:
+        findings.add("split6 streamed", "--split 128 ::/0", f"first lines within 10 s: {lines}, expected rows {want}")
+    lines = first_lines(["--split", "128", "--json", "::/0"], 3, 10)
+    try:
+        difference = rows_difference(parse_rows("".join(line + "\n" for line in lines)), first)
+    except ValueError as error:
+        difference = str(error)
+    if len(lines) < 3 or difference:
+        findings.add("split6 streamed", "--split 128 --json ::/0", f"first lines within 10 s: {lines}; {difference}")
+
+
+def check_range6(findings, rng):
+    mapped = int(Network6("::ffff:0:0/96").network_address)
+    cases = [(0, 0), (0, TOP6), (TOP6, TOP6), (1, TOP6 - 1), (2**127 - 1, 2**127), (2**64 - 1, 2**64 + 1),
+             (mapped, mapped + TOP), (mapped + 1, mapped + TOP), (0, 2**64)]
+    for _ in range(60):
+        first = random_value6(rng)
+        cases.append((first, min(TOP6, first + rng.randrange(2 ** rng.randint(0, 128)))))
+    for index, (first, last) in enumerate(cases):
+        args = ["--range", "--json", spell6(rng, first), spell6(rng, last)]
+        want = [{"cidr": net_text(n)} for n in ipaddress.summarize_address_range(Address6(first), Address6(last))]
+        rows = check_answer(findings, "range6", " ".join(args[2:]), args, want)
+        if index % 6 == 0:
+            check_text_by(findings, "range6 text", args, rows, lines_difference)
+    check_refusal(findings, "range6 refusal", ["--range", "2001:db8::2", "2001:db8::1"], "2001:db8::2")
+    for first, last in [("::1/128", "::2"), ("::1", "::2::")]:
+        check_refusal(findings, "range6 refusal", ["--range", first, last], first if "/" in first else last)
+    for first, last in [("1.2.3.4", "::1"), ("::1", "1.2.3.4"), ("0.0.0.0", "::ffff:255.255.255.255")]:
+        check_message(findings, "range6 refusal", ["--range", first, last],
+                      f'kestrin: 起始地址和结束地址须属同一地址族 "{last}"')
+    for first, last in [("fe80::1%eth0", "fe80::2"), ("fe80::1", "fe80::2%eth0")]:
+        check_message(findings, "range6 zone", ["--range", first, last], zone_message(first if "%" in first else last))
+
+
+def check_aggregate6(findings, rng):
+    for index in range(50):
+        blocks = block_set(rng, rng.randint(0, 15)) + block_set6(rng, rng.randint(1, 30))
+        if rng.random() < 0.05:
+            blocks.append(Network6("::/0"))
+        rng.shuffle(blocks)
+        args = ["--aggregate", "--json", *(block_text_any(rng, b) for b in blocks)]
+        rows = check_answer(findings, "aggregate6 arguments", " ".join(args[2:]), args, collapse_both(blocks))
+        if index % 6 == 0:
+            check_text_by(findings, "aggregate6 text", args, rows, lines_difference)
+    spread = [Network6((random_value6(rng), random_length6(rng)), strict=False) for _ in range(5000)]
+    sets = [block_set(rng, rng.randint(0, 300)) + block_set6(rng, rng.randint(100, 2000)) for _ in range(5)]
+    for blocks in sets + [spread]:
+        rng.shuffle(blocks)
+        lines = [block_text_any(rng, b) for b in blocks]
+        stdin = "".join(line + rng.choice(["\n", "\r\n"]) for line in lines).encode()
+        # Part of the list as arguments around the "-".
+        head, tail = rng.randint(0, 5), rng.randint(0, 5)
+        args = ["--aggregate", "--json", *lines[:head], "-", *lines[len(lines) - tail:]]
+        check_answer(findings, "aggregate6 stdin", f"{len(blocks)} blocks from {lines[0]}", args,
+                     collapse_both(blocks + blocks[:head] + blocks[len(blocks) - tail:]), stdin)
+
+    good = [block_text_any(rng, b) for b in block_set(rng, 50) + block_set6(rng, 150)]
+    unaligned = unaligned6(rng, 30)
+    zoned = [f"fe80::{rng.getrandbits(16):x}%{random_zone(rng, quoted=True)}" for _ in range(10)]
+    reason = ({t: "无效的地址" for t in BAD6} | {t: "主机位不为 0" for t in unaligned}
+              | {t: "只有 --print 接受带区域（%）的地址" for t in zoned})
+    for kind, end in BATCH_ENDS + [("skip", "")]:
+        stdin, answered, refused = stdin_batch(rng, rng.randint(1, 80) if kind != "skip" else 1, good,
+                                               list(reason), kind, end)
+        check_answer(findings, "aggregate6 stdin errors", stdin.decode(), ["--aggregate", "--json", "-"],
+                     collapse_both([read_block_any(t) for _, t in answered]), stdin, 1 if refused else 0,
+                     [f'kestrin: 第 {n} 行: {reason[t]} "{t}"' for n, t in refused])
+    for text in unaligned[:5] + BAD6[:10]:
+        check_refusal(findings, "aggregate6 refusal", ["--aggregate", "2001:db8::/32", text, "10.0.0.0/8"], text)
+    check_message(findings, "aggregate6 refusal", ["--aggregate", "::/0", zoned[0]], zone_message(zoned[0]))
+
+
+def read_network_any(text):
+    """A NETWORK as --split and --exclude read it: host bits cleared."""
+    return Network6(read6(text)[:2], strict=False) if is6(text) else read_network(text)
+
+
+def read_block_any(text):
+    """A block as --aggregate, --overlaps and --exclude's list read it: a plain address is one address."""
+    if not is6(text):
+        return read_aggregate_block(text)
+    address, n, _ = read6(text)
+    return Network6((address, n))
+
+
+def place_entries(rng, texts):
+    """Spreads a list over arguments and stdin lines: the operands, the stdin, each entry's line (its
+    operand position or stdin line number) and whether it came from stdin, in input order."""
+    layout = rng.choice(["arguments", "arguments", "stdin", "both"])
+    if layout == "arguments":
+        return texts, b"", [(i + 1, False) for i in range(len(texts))]
+    cut = sorted(rng.randint(0, len(texts)) for _ in range(2)) if layout == "both" else [0, len(texts)]
+    before, piped, after = texts[: cut[0]], texts[cut[0] : cut[1]], texts[cut[1] :]
+    lines, places = [], []
+    for text in piped:
+        while rng.random() < 0.2:
+            lines.append(rng.choice(["", "# note", "  "]))
+        lines.append(rng.choice(["", " ", "\t"]) + text)
+        places.append((len(lines), True))
+    stdin = "".join(line + rng.choice(["\n", "\r\n"]) for line in lines).encode()
+    operands = [*before, "-", *after]
+    places = ([(i + 1, False) for i in range(len(before))] + places
+              + [(len(before) + 2 + i, False) for i in range(len(after))])
+    return operands, stdin, places
+
+
+def check_overlaps(findings, rng):
+    for index in range(60):
+        blocks = []
+        if rng.random() < 0.8:
+            blocks += block_set(rng, rng.randint(1, 8))
+        if rng.random() < 0.8 or not blocks:
+            blocks += block_set6(rng, rng.randint(1, 8))
+        if rng.random() < 0.05:
+            blocks += [Network("0.0.0.0/0"), Network6("::/0")]
+        rng.shuffle(blocks)
+        texts = [str(b) if b.version == 4 else block_text_any(rng, b) for b in blocks]
+        operands, stdin, places = place_entries(rng, texts)
+        entries = [(b, line) for b, (line, _) in zip(blocks, places)]
+        want = expected_overlaps(entries)
+        args = ["--overlaps", "--json", *operands]
+        rows = check_answer(findings, "overlaps", f"{' '.join(operands)} <<< {stdin.decode()!r}", args, want, stdin,
+                            1 if want else 0)
+        if index % 5 == 0 and rows:
+            sources = [(places[i][1], places[j][1]) for i, j in overlap_pairs(entries)]
+            flags = ["--overlaps", *operands]
+            _, out, _ = run(flags, stdin)
+            difference = overlaps_text_difference(out, rows, sources)
+            if difference:
+                findings.add("overlaps text", f"{' '.join(flags)} <<< {stdin.decode()!r}", difference)
+    fixed = [(["10.0.0.0/8", "10.0.0.0/8", "10.0.0.0/8"], [(2, 1, "equal"), (3, 1, "equal")]),
+             (["10.1.0.0/16", "10.0.0.0/8", "10.1.0.0/16", "10.1.2.0/24"],
+              [(1, 2, "inside"), (3, 1, "equal"), (4, 1, "inside")]),
+             (["10.0.0.0/9", "10.128.0.0/9", "10.0.0.0/8"], [(1, 3, "inside"), (2, 3, "inside")]),
+             (["::/0", "2001:db8::1", "0.0.0.0/0", "2001:db8::/32", "2001:db8::/32"],
+              [(2, 4, "inside"), (4, 1, "inside"), (5, 4, "equal")]),
+             (["10.0.0.0/8", "11.0.0.0/8", "2001:db8::/33", "2001:db8:8000::/33"], [])]
+    for texts, pairs in fixed:
+        blocks = [read_block_any(t) for t in texts]
+        want = expected_overlaps([(b, i + 1) for i, b in enumerate(blocks)])
+        hand = sorted(((blocks[b - 1].version, int(blocks[b - 1].network_address), blocks[b - 1].prefixlen, b),
+                       {"block": net_text(blocks[b - 1]), "line": b, "inside": net_text(blocks[i - 1]),
+                        "inside_line": i, "relation": r}) for b, i, r in pairs)
+        if want != [row for _, row in hand]:
+            findings.add("overlaps oracle", " ".join(texts), f"reference {want}, hand-worked {[r for _, r in hand]}")
+        check_answer(findings, "overlaps", " ".join(texts), ["--overlaps", "--json", *texts], want, b"",
+                     1 if want else 0)
+
+    good = [str(b) for b in block_set(rng, 40)] + [block_text_any(rng, b) for b in block_set6(rng, 40)]
+    unaligned = unaligned6(rng, 10) + ["10.0.0.1/8", "192.168.1.1/24"]
+    zoned = [f"fe80::1%{random_zone(rng, quoted=True)}" for _ in range(5)]
+    reason = ({t: "无效的地址" for t in BAD6 + BAD4_ANY_LENGTH} | {t: "主机位不为 0" for t in unaligned}
+              | {t: "只有 --print 接受带区域（%）的地址" for t in zoned})
+    for kind, end in BATCH_ENDS:
+        stdin, answered, refused = stdin_batch(rng, rng.randint(2, 40), good, list(reason), kind, end)
+        want = expected_overlaps([(read_block_any(t), n) for n, t in answered])
+        check_answer(findings, "overlaps stdin errors", stdin.decode(), ["--overlaps", "--json", "-"], want, stdin,
+                     1 if refused or want else 0, [f'kestrin: 第 {n} 行: {reason[t]} "{t}"' for n, t in refused])
+    for text in unaligned[:4] + BAD6[:6] + ["1.2.3.4/33"]:
+        check_refusal(findings, "overlaps refusal", ["--overlaps", "10.0.0.0/8", text, "::/0"], text)
+    check_message(findings, "overlaps refusal", ["--overlaps", "::/0", zoned[0]], zone_message(zoned[0]))
+
+
+def check_exclude(findings, rng):
+    cases = [(["0.0.0.0/0"], ["10.0.0.0/8", "172.16.0.0/12", "192.168.0.0/16"]),
+             (["::/0"], ["fc00::/7", "fe80::/10", "ff00::/8"]), (["::/0", "0.0.0.0/0"], ["::/0", "0.0.0.0/0"]),
+             (["::/0"], ["::", "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"]), (["10.1.2.3"], ["10.0.0.0/9"]),
+             (["2001:db8::1/32", "10.0.0.0/31"], ["2001:db8::/33", "10.0.0.1", "2001:db8:8000::1"])]
+    for _ in range(55):
+        networks, texts = [], []
+        for _ in range(rng.randint(1, 3)):
+            if rng.random() < 0.4:
+                address = random_address(rng)
+                text = str(address) if rng.random() < 0.2 else write(rng, address, rng.randint(8, 30))
+                networks.append(read_network(text))
+            else:
+                n = random_length6(rng)
+                plain = rng.random() < 0.1
+                text = write6(rng, random_value6(rng), None if plain else n)
+                networks.append(read_network_any(text))
+            texts.append(text)
+        blocks = []
+        for _ in range(rng.randint(1, 6)):
+            base = rng.choice(networks)
+            width = base.max_prefixlen
+            roll = rng.random()
+            if roll < 0.5:  # inside
+                length = rng.randint(base.prefixlen, min(width, base.prefixlen + rng.choice([1, 4, width])))
+                spot = int(base.network_address) + rng.randrange(base.num_addresses)
+            elif roll < 0.65:  # around
+                length = rng.randint(0, base.prefixlen)
+                spot = int(base.network_address)
+            elif roll < 0.8:  # beside
+                length = base.prefixlen
+                spot = (int(base.network_address) + base.num_addresses * rng.choice([-1, 1])) % 2**width
+            else:  # anywhere
+                length = rng.randint(0, width)
+                spot = rng.getrandbits(width)
+            blocks.append((Network if width == 32 else Network6)((spot, length), strict=False))
+        cases.append((texts, [block_text_any(rng, b) for b in blocks]))
+    for index, (texts, cuts) in enumerate(cases):
+        networks = [read_network_any(t) for t in texts]
+        blocks = [read_block_any(t) for t in cuts]
+        want = expected_exclude(networks, blocks)
+        if want != excluded_by_ipaddress(networks, blocks):
+            findings.add("exclude oracle", f"{cuts} {texts}", "intervals and address_exclude disagree")
+        operands, stdin, _ = place_entries(rng, texts) if index % 3 == 0 else (texts, b"", None)
+        args = ["--exclude", ",".join(cuts), "--json", *operands]
+        rows = check_answer(findings, "exclude", f"{' '.join(args)} <<< {stdin.decode()!r}", args, want, stdin)
+        if index % 6 == 0 and rows is not None:
+            _, out, _ = run([a for a in args if a != "--json"], stdin)
+            difference = lines_difference(out, rows)
+            if difference:
+                findings.add("exclude text", " ".join(args), difference)
+
+    good = ([write6(rng, random_value6(rng), random_length6(rng)) for _ in range(30)]
+            + [str(random_address(rng)) for _ in range(10)])
+    zoned = [f"fe80::1%{random_zone(rng, quoted=True)}/64" for _ in range(5)]
+    reason = ({t: "无效的地址" for t in BAD6 + BAD4_ANY_LENGTH}
+              | {t: "只有 --print 接受带区域（%）的地址" for t in zoned})
+    cuts = "10.0.0.0/9,2000::/3,::1"
+    for kind, end in BATCH_ENDS:
+        stdin, answered, refused = stdin_batch(rng, rng.randint(2, 30), good, list(reason), kind, end)
+        networks = [read_network_any(t) for _, t in answered]
+        check_answer(findings, "exclude stdin errors", stdin.decode(), ["--exclude", cuts, "--json", "-"],
+                     expected_exclude(networks, [read_block_any(c) for c in cuts.split(",")]), stdin,
+                     1 if refused else 0, [f'kestrin: 第 {n} 行: {reason[t]} "{t}"' for n, t in refused])
+    for cut in ["10.0.0.1/8", "2001:db8::1/32", "2001:db8::/129", "1::2::3", "1.2.3.4/33"]:
+        check_refusal(findings, "exclude refusal", ["--exclude", f"10.0.0.0/9,{cut}", "10.0.0.0/8"], cut)
+    for network in ["2001:db8::/129", "1::2::3", "1.2.3.4/33"]:
+        check_refusal(findings, "exclude refusal", ["--exclude", "10.0.0.0/9", "10.0.0.0/8", network], network)
+    check_message(findings, "exclude refusal", ["--exclude", "fe80::1%eth0", "::/0"], zone_message("fe80::1%eth0"))
+    check_message(findings, "exclude refusal", ["--exclude", "::1", "fe80::%eth0/64"], zone_message("fe80::%eth0/64"))
+
+
+def check_ipv4_only(findings, rng):
+    """--hosts and the window take IPv4 only, and say where IPv6 goes, before anything else."""
+    for network in ["2001:db8::/64", "::/0", "2001:db8::1"]:
+        check_message(findings, "hosts6 refusal", ["--hosts", "10,20", network],
+                      f'kestrin: --hosts 只划分 IPv4 网络；IPv6 网络请用 --split "{network}"')
+    no_display = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    for address in ["2001:db8::1", "::1", "2001:db8::/64", write6(rng, random_value6(rng), None)]:
+        check_message(findings, "window6 refusal", [address],
+                      f'kestrin: 窗口只计算 IPv4 地址；IPv6 地址请用 --print "{address}"', env=no_display)
+
+
 def main():
     global KESTRIN
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -693,7 +1620,8 @@ def main():
     rng = random.Random(arguments.seed)
     findings = Findings()
     started = time.monotonic()
-    for part in (check_print, check_split, check_hosts, check_range, check_aggregate):
+    for part in (check_print, check_split, check_hosts, check_range, check_aggregate, check_print6, check_split6,
+                 check_range6, check_aggregate6, check_overlaps, check_exclude, check_ipv4_only):
         part(findings, rng)
     status = findings.report()
     print(f"{'FAIL' if status else 'ok'}: seed {arguments.seed}, {time.monotonic() - started:.1f} s")

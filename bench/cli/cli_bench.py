@@ -2,7 +2,7 @@
 """Whole-run times and peak memory of kestrin's command line against sipcalc, subnetcalc and ipcalc-ng.
 
     bench/cli/cli_bench.py [--kestrin PATH [--kestrin OTHER]] [--runs 200] [--repeats 3] [--addresses 1000000]
-                           [--split-rows 50000000]
+                           [--split-rows 50000000] [--ipv4-only]
 
 IPv4: (a) one address a call, with an empty C program as the floor, (b) addresses read from stdin, (c)
 splitting 10.0.0.0/8, and a 16.7-million-row split for memory, (d) aggregating a million blocks. IPv6: (e)
@@ -14,8 +14,9 @@ families. Programs are run in turn, interleaved, with stdout to /dev/null; each 
 spawn and wait and its peak resident memory from its own rusage (wait4). In (a) and (e), the times come from
 --runs direct calls and the peaks from five more calls apart (see spawn_measured); a second --kestrin
 (another build, say the one before a change) joins every workload in the same rounds, and the ratios to the
-peers are the first build's. The table is Markdown, ready for the README, and the report ends with one line
-per target. Run by hand; it is not a test.
+peers are the first build's; --ipv4-only times (a) to (d) alone, for a build from before IPv6. The table
+is Markdown, ready for the README, and the report ends with one line per target. Run by hand; it is not a
+test.
 
 Needs sipcalc, subnetcalc, ipcalc-ng, and cc for the empty C program (the [bench] group of
 scripts/packages.txt).
@@ -322,6 +323,8 @@ def main():
     parser.add_argument("--split-rows", type=int, default=50_000_000,
                         help="rows of the endless IPv6 split read before it is stopped (default 50000000)")
     parser.add_argument("--seed", type=int, default=1, help="seed of the generated inputs (default 1)")
+    parser.add_argument("--ipv4-only", action="store_true",
+                        help="the IPv4 workloads alone, so that a build from before IPv6 can be compared")
     arguments = parser.parse_args()
 
     builds = [str(path.resolve()) for path in arguments.kestrin or [ROOT / "build/release/bin/kestrin"]]
@@ -462,102 +465,103 @@ def main():
               ("split 0.0.0.0/8 into /32", first(each_build(["--split", "32", "--json", "0.0.0.0/8"])))],
              one_v4_peak)
 
-        # (e) As (a), for IPv6; ipcalc-ng is the second peer.
-        one6 = {build_name(build, builds): ([build, "--print", ONE_IPV6], os.devnull) for build in builds}
-        one6 |= {
-            "sipcalc": ([sipcalc, ONE_IPV6], os.devnull),
-            "ipcalc-ng": ([ipcalc, ONE_IPV6], os.devnull),
-            "empty C program": ([str(empty)], os.devnull),
-        }
-        calls6, peaks6 = interleaved(one6, arguments.runs, spawn), interleaved(one6, 5, spawn_measured)
-        one_v6 = f"one address a call ({ONE_IPV6})"
-        for name, samples in calls6.items():
-            add(one_v6, name, samples, [kib for _, kib in peaks6[name]])
-        sipcalc_call6 = statistics.median(calls6["sipcalc"])
-        call6_ratios = {name: statistics.median(samples) / sipcalc_call6 for name, samples in calls6.items()}
-        kestrin_call6 = statistics.median(calls6[build_name(kestrin, builds)])
-        target(f"IPv6 `--print {ONE_IPV6}`, one call: at most 1.0 x sipcalc's time",
-               f"{seconds(kestrin_call6 / 1e9)} ({kestrin_call6 / sipcalc_call6:.2f} x)",
-               seconds(sipcalc_call6 / 1e9), kestrin_call6 <= sipcalc_call6)
+        if not arguments.ipv4_only:
+            # (e) As (a), for IPv6; ipcalc-ng is the second peer.
+            one6 = {build_name(build, builds): ([build, "--print", ONE_IPV6], os.devnull) for build in builds}
+            one6 |= {
+                "sipcalc": ([sipcalc, ONE_IPV6], os.devnull),
+                "ipcalc-ng": ([ipcalc, ONE_IPV6], os.devnull),
+                "empty C program": ([str(empty)], os.devnull),
+            }
+            calls6, peaks6 = interleaved(one6, arguments.runs, spawn), interleaved(one6, 5, spawn_measured)
+            one_v6 = f"one address a call ({ONE_IPV6})"
+            for name, samples in calls6.items():
+                add(one_v6, name, samples, [kib for _, kib in peaks6[name]])
+            sipcalc_call6 = statistics.median(calls6["sipcalc"])
+            call6_ratios = {name: statistics.median(samples) / sipcalc_call6 for name, samples in calls6.items()}
+            kestrin_call6 = statistics.median(calls6[build_name(kestrin, builds)])
+            target(f"IPv6 `--print {ONE_IPV6}`, one call: at most 1.0 x sipcalc's time",
+                   f"{seconds(kestrin_call6 / 1e9)} ({kestrin_call6 / sipcalc_call6:.2f} x)",
+                   seconds(sipcalc_call6 / 1e9), kestrin_call6 <= sipcalc_call6)
 
-        # (f) sipcalc reads IPv6 from stdin cut at 19 characters, so it is given the same addresses as
-        # arguments, a batch a call. Every address must be answered by both before the rates are compared:
-        # sipcalc's answers are counted batch by batch, kestrin's over the same addresses, and kestrin's
-        # status 0 in the timed runs says that no line of the million was refused.
-        sip_list = sip_addresses6.read_text().split()
-        sip_batches = Batches([sipcalc, *sip_list[start:start + SIPCALC_BATCH]]
-                              for start in range(0, len(sip_list), SIPCALC_BATCH))
-        sip_answers = sum(subprocess.run(batch, capture_output=True, check=True).stdout.count(b"[IPV6 INFO]")
-                          for batch in sip_batches)
-        kestrin_answers = count_lines([kestrin, "--print", "--json", "-"], sip_addresses6, b"{")
-        if (kestrin_answers, sip_answers) != (sip_lines, sip_lines):
-            sys.exit(f"of {sip_lines} IPv6 addresses, kestrin answered {kestrin_answers} and sipcalc {sip_answers}")
-        sip_name = f"sipcalc, {SIPCALC_BATCH:,} arguments a call"
-        kestrin_stream6 = each_build(["--print", "--json", "-"], addresses6)
-        stream6 = interleaved(kestrin_stream6 | {sip_name: (sip_batches, os.devnull)}, arguments.repeats,
-                              spawn_measured)
-        rates = {name: add_measured(f"{arguments.addresses:,} IPv6 addresses on stdin", name, stream6[name],
-                                    arguments.addresses, "addresses") for name in kestrin_stream6}
-        slow_stdin6 = add_measured(f"{sip_lines:,} IPv6 addresses as arguments", sip_name, stream6[sip_name],
-                                   sip_lines, "addresses")
-        stdin6_ratio = rates[first(kestrin_stream6)] / slow_stdin6
-        target("IPv6 `--print --json -`: at least 10 x sipcalc's addresses a second",
-               f"{rates[first(kestrin_stream6)]:,.0f} a second ({stdin6_ratio:.1f} x)",
-               f"{slow_stdin6:,.0f} a second", stdin6_ratio >= 10)
+            # (f) sipcalc reads IPv6 from stdin cut at 19 characters, so it is given the same addresses as
+            # arguments, a batch a call. Every address must be answered by both before the rates are compared:
+            # sipcalc's answers are counted batch by batch, kestrin's over the same addresses, and kestrin's
+            # status 0 in the timed runs says that no line of the million was refused.
+            sip_list = sip_addresses6.read_text().split()
+            sip_batches = Batches([sipcalc, *sip_list[start:start + SIPCALC_BATCH]]
+                                  for start in range(0, len(sip_list), SIPCALC_BATCH))
+            sip_answers = sum(subprocess.run(batch, capture_output=True, check=True).stdout.count(b"[IPV6 INFO]")
+                              for batch in sip_batches)
+            kestrin_answers = count_lines([kestrin, "--print", "--json", "-"], sip_addresses6, b"{")
+            if (kestrin_answers, sip_answers) != (sip_lines, sip_lines):
+                sys.exit(f"of {sip_lines} IPv6 addresses, kestrin answered {kestrin_answers} and sipcalc {sip_answers}")
+            sip_name = f"sipcalc, {SIPCALC_BATCH:,} arguments a call"
+            kestrin_stream6 = each_build(["--print", "--json", "-"], addresses6)
+            stream6 = interleaved(kestrin_stream6 | {sip_name: (sip_batches, os.devnull)}, arguments.repeats,
+                                  spawn_measured)
+            rates = {name: add_measured(f"{arguments.addresses:,} IPv6 addresses on stdin", name, stream6[name],
+                                        arguments.addresses, "addresses") for name in kestrin_stream6}
+            slow_stdin6 = add_measured(f"{sip_lines:,} IPv6 addresses as arguments", sip_name, stream6[sip_name],
+                                       sip_lines, "addresses")
+            stdin6_ratio = rates[first(kestrin_stream6)] / slow_stdin6
+            target("IPv6 `--print --json -`: at least 10 x sipcalc's addresses a second",
+                   f"{rates[first(kestrin_stream6)]:,.0f} a second ({stdin6_ratio:.1f} x)",
+                   f"{slow_stdin6:,.0f} a second", stdin6_ratio >= 10)
 
-        # (g) ipcalc-ng's rows are counted, not assumed.
-        split6_rows = count_lines([kestrin, "--split", "64", "--json", "2001:db8::/48"], os.devnull, b"{")
-        ipcalc_rows = count_lines([ipcalc, "-S", "64", "2001:db8::/48"], os.devnull, b"Network:\t")
-        if split6_rows != 2**16:
-            sys.exit(f"kestrin split 2001:db8::/48 into {split6_rows} /64s")
-        kestrin_split6 = each_build(["--split", "64", "--json", "2001:db8::/48"])
-        ipcalc_split = "ipcalc-ng -S 64"
-        split6 = interleaved(kestrin_split6 | {ipcalc_split: ([ipcalc, "-S", "64", "2001:db8::/48"], os.devnull)},
-                             arguments.repeats, spawn_measured)
-        rates = {name: add_measured("split 2001:db8::/48 into /64", name, split6[name], split6_rows, "rows")
-                 for name in kestrin_split6}
-        slow_split6 = add_measured("split 2001:db8::/48 into /64", ipcalc_split, split6[ipcalc_split], ipcalc_rows,
-                                   "rows")
-        split6_ratio = rates[first(kestrin_split6)] / slow_split6
-        target("IPv6 `--split 64 --json 2001:db8::/48`: at least ipcalc-ng's rows a second",
-               f"{rates[first(kestrin_split6)]:,.0f} a second ({split6_ratio:.2f} x)",
-               f"{slow_split6:,.0f} a second ({ipcalc_rows:,} rows)", split6_ratio >= 1)
-        # 2^64 rows: read until --split-rows and stopped, for its memory. The rate is also the reader's.
-        endless = f"split 2001:db8::/32 into /96 (2^64 rows), stopped after {arguments.split_rows:,}"
-        for name, (argv, _) in each_build(["--split", "96", "--json", "2001:db8::/32"]).items():
-            elapsed, seen, peak = measure_rows(argv, arguments.split_rows)
-            add(endless, name, [elapsed], [peak], seen, "rows")
-        flat("IPv6, from one address to the endless split",
-             [(f"{arguments.addresses:,} IPv6 addresses on stdin", first(kestrin_stream6)),
-              ("split 2001:db8::/48 into /64", first(kestrin_split6)),
-              (endless, first(each_build(["--split", "96", "--json", "2001:db8::/32"])))],
-             row_of(one_v6, build_name(kestrin, builds))[1])
+            # (g) ipcalc-ng's rows are counted, not assumed.
+            split6_rows = count_lines([kestrin, "--split", "64", "--json", "2001:db8::/48"], os.devnull, b"{")
+            ipcalc_rows = count_lines([ipcalc, "-S", "64", "2001:db8::/48"], os.devnull, b"Network:\t")
+            if split6_rows != 2**16:
+                sys.exit(f"kestrin split 2001:db8::/48 into {split6_rows} /64s")
+            kestrin_split6 = each_build(["--split", "64", "--json", "2001:db8::/48"])
+            ipcalc_split = "ipcalc-ng -S 64"
+            split6 = interleaved(kestrin_split6 | {ipcalc_split: ([ipcalc, "-S", "64", "2001:db8::/48"], os.devnull)},
+                                 arguments.repeats, spawn_measured)
+            rates = {name: add_measured("split 2001:db8::/48 into /64", name, split6[name], split6_rows, "rows")
+                     for name in kestrin_split6}
+            slow_split6 = add_measured("split 2001:db8::/48 into /64", ipcalc_split, split6[ipcalc_split], ipcalc_rows,
+                                       "rows")
+            split6_ratio = rates[first(kestrin_split6)] / slow_split6
+            target("IPv6 `--split 64 --json 2001:db8::/48`: at least ipcalc-ng's rows a second",
+                   f"{rates[first(kestrin_split6)]:,.0f} a second ({split6_ratio:.2f} x)",
+                   f"{slow_split6:,.0f} a second ({ipcalc_rows:,} rows)", split6_ratio >= 1)
+            # 2^64 rows: read until --split-rows and stopped, for its memory. The rate is also the reader's.
+            endless = f"split 2001:db8::/32 into /96 (2^64 rows), stopped after {arguments.split_rows:,}"
+            for name, (argv, _) in each_build(["--split", "96", "--json", "2001:db8::/32"]).items():
+                elapsed, seen, peak = measure_rows(argv, arguments.split_rows)
+                add(endless, name, [elapsed], [peak], seen, "rows")
+            flat("IPv6, from one address to the endless split",
+                 [(f"{arguments.addresses:,} IPv6 addresses on stdin", first(kestrin_stream6)),
+                  ("split 2001:db8::/48 into /64", first(kestrin_split6)),
+                  (endless, first(each_build(["--split", "96", "--json", "2001:db8::/32"])))],
+                 row_of(one_v6, build_name(kestrin, builds))[1])
 
-        # (h) Blocks of both families in one list. --overlaps exits with 1 when it finds any, which it does
-        # here; each mode is run once first, to see that it refused no line and how much it wrote.
-        list_modes = {
-            "--aggregate -": ["--aggregate", "-"],
-            "--overlaps -": ["--overlaps", "-"],
-            f"--exclude <{len(excluded)} blocks> -": ["--exclude", ",".join(excluded), "-"],
-        }
-        written = {}
-        for mode, mode_arguments in list_modes.items():
-            code, lines, errors = output_lines([kestrin, *mode_arguments], mixed_blocks)
-            if code not in ((0, 1) if mode.startswith("--overlaps") else (0,)) or errors:
-                sys.exit(f"kestrin {mode} exited with {code}: {errors[:300]!r}")
-            written[mode] = lines
-        commands = {f"{build_name(build, builds)} {mode}": ([build, *mode_arguments], mixed_blocks)
-                    for mode, mode_arguments in list_modes.items() for build in builds}
-        lists = interleaved(commands, arguments.repeats, lambda argv, stdin: spawn_measured(
-            argv, stdin, (0, 1) if "--overlaps" in argv else (0,)))
-        for mode in list_modes:
-            workload = f"{arguments.addresses:,} blocks, 60 % IPv4 and 40 % IPv6 ({written[mode]:,} lines out)"
-            for build in builds:
-                name = f"{build_name(build, builds)} {mode}"
-                add_measured(workload, name, lists[name], arguments.addresses, "blocks")
-            median, peak = row_of(workload, f"{build_name(kestrin, builds)} {mode}")
-            target(f"`{mode}`, {arguments.addresses:,} blocks of both families: under 3 s",
-                   f"{seconds(median)}, peak {peak:.1f} MiB", "", median < 3)
+            # (h) Blocks of both families in one list. --overlaps exits with 1 when it finds any, which it does
+            # here; each mode is run once first, to see that it refused no line and how much it wrote.
+            list_modes = {
+                "--aggregate -": ["--aggregate", "-"],
+                "--overlaps -": ["--overlaps", "-"],
+                f"--exclude <{len(excluded)} blocks> -": ["--exclude", ",".join(excluded), "-"],
+            }
+            written = {}
+            for mode, mode_arguments in list_modes.items():
+                code, lines, errors = output_lines([kestrin, *mode_arguments], mixed_blocks)
+                if code not in ((0, 1) if mode.startswith("--overlaps") else (0,)) or errors:
+                    sys.exit(f"kestrin {mode} exited with {code}: {errors[:300]!r}")
+                written[mode] = lines
+            commands = {f"{build_name(build, builds)} {mode}": ([build, *mode_arguments], mixed_blocks)
+                        for mode, mode_arguments in list_modes.items() for build in builds}
+            lists = interleaved(commands, arguments.repeats, lambda argv, stdin: spawn_measured(
+                argv, stdin, (0, 1) if "--overlaps" in argv else (0,)))
+            for mode in list_modes:
+                workload = f"{arguments.addresses:,} blocks, 60 % IPv4 and 40 % IPv6 ({written[mode]:,} lines out)"
+                for build in builds:
+                    name = f"{build_name(build, builds)} {mode}"
+                    add_measured(workload, name, lists[name], arguments.addresses, "blocks")
+                median, peak = row_of(workload, f"{build_name(kestrin, builds)} {mode}")
+                target(f"`{mode}`, {arguments.addresses:,} blocks of both families: under 3 s",
+                       f"{seconds(median)}, peak {peak:.1f} MiB", "", median < 3)
 
     print(f"kestrin {revision()}, {datetime.date.today().isoformat()}, {os.cpu_count()} CPUs; "
           f"sipcalc {package_version('sipcalc')}, subnetcalc {package_version('subnetcalc')}, "
@@ -574,11 +578,12 @@ def main():
           + ", ".join(f"{name} {ratio:.2f} x" for name, ratio in call_ratios.items()) + ".")
     print(f"kestrin reads stdin {stdin_ratio:.1f} times as fast as sipcalc and splits {split_ratio:.1f} times as fast "
           f"(rows a second; sipcalc -s 26 printed {sipcalc_rows:,} rows).")
-    print("One IPv6 address a call, each program's median time over sipcalc's: "
-          + ", ".join(f"{name} {ratio:.2f} x" for name, ratio in call6_ratios.items()) + ".")
-    print(f"kestrin reads IPv6 from stdin {stdin6_ratio:.1f} times as fast as sipcalc answers it as arguments, and "
-          f"splits {split6_ratio:.2f} times as fast as ipcalc-ng (rows a second; ipcalc-ng -S 64 printed "
-          f"{ipcalc_rows:,} rows).")
+    if not arguments.ipv4_only:
+        print("One IPv6 address a call, each program's median time over sipcalc's: "
+              + ", ".join(f"{name} {ratio:.2f} x" for name, ratio in call6_ratios.items()) + ".")
+        print(f"kestrin reads IPv6 from stdin {stdin6_ratio:.1f} times as fast as sipcalc answers it as arguments, "
+              f"and splits {split6_ratio:.2f} times as fast as ipcalc-ng (rows a second; ipcalc-ng -S 64 printed "
+              f"{ipcalc_rows:,} rows).")
     print()
     print("| target | kestrin | peer | within |")
     print("| --- | --- | --- | --- |")

@@ -16,11 +16,12 @@ public:
     // Takes the bytes; false when they could not be written.
     using Sink = std::function<bool(std::string_view)>;
 
+    // The buffer grows as it is written and keeps its room after each flush: a call that prints a few lines
+    // touches no more pages than they need, which a one-line run feels (bench/cli).
     explicit Output(Sink sink, std::size_t flush_at = std::size_t { 1 } << 16)
         : sink_(std::move(sink))
         , flush_at_(flush_at)
     {
-        buffer_.reserve(flush_at_ + 4096);
     }
 
     Output(const Output&) = delete;

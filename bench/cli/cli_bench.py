@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Whole-run times and peak memory of kestrin's command line against sipcalc, subnetcalc and ipcalc-ng.
 
-    bench/cli/cli_bench.py [--kestrin PATH [--kestrin OTHER]] [--runs 200] [--repeats 3] [--addresses 1000000]
+    bench/cli/cli_bench.py [--kestrin PATH [--kestrin OTHER]] [--runs 500] [--repeats 3] [--addresses 1000000]
                            [--split-rows 50000000] [--ipv4-only]
 
 IPv4: (a) one address a call, with an empty C program as the floor, (b) addresses read from stdin, (c)
@@ -316,7 +316,7 @@ def main():
     parser.add_argument("--kestrin", type=Path, action="append",
                         help="the program to measure (default build/release/bin/kestrin); again, another build "
                              "to time one address a call against in the same rounds")
-    parser.add_argument("--runs", type=int, default=200, help="calls of each program in (a) (default 200)")
+    parser.add_argument("--runs", type=int, default=500, help="calls of each program in (a) and (e) (default 500)")
     parser.add_argument("--repeats", type=int, default=3, help="runs of each big workload (default 3)")
     parser.add_argument("--addresses", type=int, default=1_000_000,
                         help="addresses and blocks read from stdin in (b), (d), (f) and (h) (default 1000000)")
@@ -447,8 +447,9 @@ def main():
 
         one_v4 = "one address a call (10.0.0.1/20)"
         kestrin_call = statistics.median(calls[build_name(kestrin, builds)]) / 1e9
-        target("IPv4 `--print`, one call: at most 2 x sipcalc's time", seconds(kestrin_call),
-               seconds(sipcalc_call / 1e9), kestrin_call <= 2 * sipcalc_call / 1e9)
+        target("IPv4 `--print 10.0.0.1/20`, one call: at most 1.0 x sipcalc's time",
+               f"{seconds(kestrin_call)} ({kestrin_call * 1e9 / sipcalc_call:.2f} x)", seconds(sipcalc_call / 1e9),
+               kestrin_call <= sipcalc_call / 1e9)
         target("IPv4 `--print --json -`: at least 10 x sipcalc's addresses a second",
                f"{stdin_ratio * slow_stdin:,.0f} a second ({stdin_ratio:.1f} x)", f"{slow_stdin:,.0f} a second",
                stdin_ratio >= 10)

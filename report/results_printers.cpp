@@ -277,15 +277,17 @@ template<typename F> void append_results_text(std::string& out, const BasicResul
     const ResultLabels& label = result_labels;
     const Shown<F> shown { results };
     const cidr::BasicBlock<F> block = results.block;
+    // One "label: value" line, the value written in place.
+    const auto line = [&out](std::string_view name, auto&& write_value) {
+        out.append(name).append(": ");
+        write_value();
+        out += '\n';
+    };
 
-    out.append(label.address).append(": ");
-    append_with_length(out, shown, &Shown<F>::address);
-    out += '\n';
+    line(label.address, [&] { append_with_length(out, shown, &Shown<F>::address); });
     if constexpr (is_ipv4<F>)
         append_line(out, label.class_text, results.class_text);
-    out.append(label.mask).append(": ");
-    shown.mask(out);
-    out += '\n';
+    line(label.mask, [&] { shown.mask(out); });
     if constexpr (is_ipv4<F>)
         append_count_line(out, label.subnet_bits, results.subnet_bits);
     append_count_line(out, label.host_bits, shown.host_bits());
@@ -293,36 +295,26 @@ template<typename F> void append_results_text(std::string& out, const BasicResul
         append_count_line(out, label.max_subnets, results.max_subnets);
         append_count_line(out, label.max_hosts, results.max_hosts);
     }
-    out.append(label.subnet).append(": ");
-    append_with_length(out, shown, &Shown<F>::subnet);
-    out += '\n';
+    line(label.subnet, [&] { append_with_length(out, shown, &Shown<F>::subnet); });
     if constexpr (is_ipv4<F>)
         append_line(out, label.broadcast, results.broadcast);
-    out.append(label.host_range).append(": ");
-    shown.first_host(out);
-    out.append(" ").append(range_separator).append(" ");
-    shown.last_host(out);
-    out += '\n';
+    line(label.host_range, [&] {
+        shown.first_host(out);
+        out.append(" ").append(range_separator).append(" ");
+        shown.last_host(out);
+    });
     if constexpr (is_ipv4<F>)
         append_line(out, label.mask_kind, results.mask_kind);
 
-    out.append(label.wildcard).append(": ");
-    cidr::append_address<F>(out, cidr::wildcard_of<F>(block.length));
-    out.append("\n").append(label.addresses).append(": ");
-    append_size(out, block);
-    out.append("\n").append(label.address_hex).append(": ");
-    cidr::append_hex(out, block.address);
-    out.append("\n").append(label.mask_hex).append(": ");
-    cidr::append_hex(out, cidr::mask_of<F>(block.length));
-    out.append("\n").append(label.address_int).append(": ");
-    append_integer<F>(out, block.address);
-    out += '\n';
+    line(label.wildcard, [&] { cidr::append_address<F>(out, cidr::wildcard_of<F>(block.length)); });
+    line(label.addresses, [&] { append_size(out, block); });
+    line(label.address_hex, [&] { cidr::append_hex(out, block.address); });
+    line(label.mask_hex, [&] { cidr::append_hex(out, cidr::mask_of<F>(block.length)); });
+    line(label.address_int, [&] { append_integer<F>(out, block.address); });
     append_address_type_line<F>(out, block.address);
-    out.append("\n").append(label.reverse_pointer).append(": ");
-    cidr::append_reverse_pointer<F>(out, block.address);
-    out.append("\n").append(label.reverse_zones).append(": ");
-    cidr::append_reverse_zones(out, block, "", " ");
     out += '\n';
+    line(label.reverse_pointer, [&] { cidr::append_reverse_pointer<F>(out, block.address); });
+    line(label.reverse_zones, [&] { cidr::append_reverse_zones(out, block, "", " "); });
     if constexpr (!is_ipv4<F>)
         append_ipv6_lines(out, results);
 }

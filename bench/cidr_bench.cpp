@@ -31,13 +31,13 @@ using kestrin::bench::check;
 
 namespace {
 
-std::vector<cidr::Block> random_blocks(std::size_t count, int shortest, std::mt19937::result_type seed = 42)
+std::vector<cidr::Block4> random_blocks(std::size_t count, int shortest, std::mt19937::result_type seed = 42)
 {
     std::mt19937 random(seed);
-    std::vector<cidr::Block> blocks(count);
-    for (cidr::Block& block : blocks) {
+    std::vector<cidr::Block4> blocks(count);
+    for (cidr::Block4& block : blocks) {
         const int length = shortest + static_cast<int>(random() % static_cast<unsigned>(33 - shortest));
-        block = cidr::network_of({ static_cast<std::uint32_t>(random()), length });
+        block = cidr::network_of<cidr::Ipv4>({ static_cast<std::uint32_t>(random()), length });
     }
     return blocks;
 }
@@ -82,9 +82,9 @@ std::vector<cidr::Block6> random_blocks6(std::size_t count, std::mt19937_64::res
 
 // What --exclude takes out in bench/cli/: the private and local ranges of the family and 300 blocks of the
 // same plan as the networks.
-std::vector<cidr::Block> excluded_blocks()
+std::vector<cidr::Block4> excluded_blocks()
 {
-    std::vector<cidr::Block> excluded = random_blocks(300, 8, 7);
+    std::vector<cidr::Block4> excluded = random_blocks(300, 8, 7);
     excluded.insert(excluded.end(),
         { { 0x0A000000, 8 }, { 0xAC100000, 12 }, { 0xC0A80000, 16 }, { 0x64400000, 10 }, { 0x7F000000, 8 },
             { 0xA9FE0000, 16 } });
@@ -102,7 +102,7 @@ std::vector<cidr::Block6> excluded_blocks6()
 void BM_read_block(benchmark::State& state)
 {
     const std::string text = "192.168.1.77/26";
-    check(cidr::read_block(text, cidr::PlainAddress::natural_mask) == cidr::Block { 0xC0A8014D, 26 },
+    check(cidr::read_block(text, cidr::PlainAddress::natural_mask) == cidr::Block4 { 0xC0A8014D, 26 },
         "read_block gave an unexpected answer");
     for (auto _ : state)
         benchmark::DoNotOptimize(cidr::read_block(text, cidr::PlainAddress::natural_mask));
@@ -147,7 +147,7 @@ void BM_append_ipv6(benchmark::State& state)
 
 void BM_address_type(benchmark::State& state)
 {
-    const std::vector<cidr::Block> blocks = random_blocks(1024, 1);
+    const std::vector<cidr::Block4> blocks = random_blocks(1024, 1);
     check(cidr::address_type_of(0xC0A8014D).name == "private", "address_type_of gave an unexpected answer");
     std::size_t i = 0;
     for (auto _ : state)
@@ -157,7 +157,7 @@ void BM_address_type(benchmark::State& state)
 // One address of `--print -`: the results from integers and their text, for random addresses and lengths.
 template<typename Append> void print_address(benchmark::State& state, Append&& append)
 {
-    const std::vector<cidr::Block> blocks = random_blocks(1024, 1);
+    const std::vector<cidr::Block4> blocks = random_blocks(1024, 1);
     std::string out;
     std::size_t i = 0;
     for (auto _ : state) {
@@ -221,18 +221,18 @@ void BM_print_text_block(benchmark::State& state)
 // One row of `--split 26 --json 10.0.0.0/8`, as the command line writes it.
 void BM_split_json_row(benchmark::State& state)
 {
-    const cidr::SubnetSplit split({ 0x0A000000, 8 }, 26);
+    const cidr::SubnetSplit<cidr::Ipv4> split({ 0x0A000000, 8 }, 26);
     std::string out;
     std::uint64_t i = 0;
     const auto row = [&] {
-        const cidr::Block subnet = split[i++ & (split.count() - 1)];
-        const cidr::HostRange hosts = cidr::host_range(subnet);
+        const cidr::Block4 subnet = split[i++ & (split.count() - 1)];
+        const cidr::HostRange<cidr::Ipv4> hosts = cidr::host_range(subnet);
         JsonLine(out)
             .plain_string("subnet", [subnet](std::string& s) { cidr::append_block(s, subnet); })
             .plain_string("first_host", [&hosts](std::string& s) { cidr::append_dotted(s, hosts.first); })
             .plain_string("last_host", [&hosts](std::string& s) { cidr::append_dotted(s, hosts.last); })
             .plain_string("broadcast", [subnet](std::string& s) { cidr::append_dotted(s, cidr::broadcast_of(subnet)); })
-            .number("addresses", cidr::address_count(subnet.length))
+            .number("addresses", cidr::address_count(subnet))
             .end();
     };
     row();
@@ -257,7 +257,7 @@ constexpr auto split_columns6
 
 void BM_split_json_row6(benchmark::State& state)
 {
-    const cidr::BasicSubnetSplit<cidr::Ipv6> split({ ipv6(0x2001'0db8'0000'0000, 0), 48 }, 64);
+    const cidr::SubnetSplit<cidr::Ipv6> split({ ipv6(0x2001'0db8'0000'0000, 0), 48 }, 64);
     std::string out;
     cidr::uint128 i = 0;
     const auto row = [&] { append_json_row<split_columns6>(out, SplitRow6 { split[i++ & split.last_index()] }); };
@@ -276,7 +276,7 @@ void BM_split_json_row6(benchmark::State& state)
 
 void BM_reverse_zones(benchmark::State& state)
 {
-    const cidr::Block block { 0x0A000000, static_cast<int>(state.range(0)) };
+    const cidr::Block4 block { 0x0A000000, static_cast<int>(state.range(0)) };
     std::string out;
     for (auto _ : state) {
         out.clear();
@@ -290,14 +290,14 @@ void BM_reverse_zones(benchmark::State& state)
 // `--aggregate` of a million random blocks: sort, merge and cover, O(n log n).
 void BM_aggregate(benchmark::State& state)
 {
-    const std::vector<cidr::Block> blocks = random_blocks(static_cast<std::size_t>(state.range(0)), 8);
+    const std::vector<cidr::Block4> blocks = random_blocks(static_cast<std::size_t>(state.range(0)), 8);
     check(!cidr::aggregate(blocks).empty(), "aggregate gave an unexpected answer");
     for (auto _ : state)
         benchmark::DoNotOptimize(cidr::aggregate(blocks));
     state.SetComplexityN(state.range(0));
 }
 
-template<typename F> std::vector<cidr::BasicBlock<F>> plan_of(std::size_t count)
+template<typename F> std::vector<cidr::Block<F>> plan_of(std::size_t count)
 {
     if constexpr (F::version == 4)
         return random_blocks(count, 8);
@@ -308,16 +308,16 @@ template<typename F> std::vector<cidr::BasicBlock<F>> plan_of(std::size_t count)
 // `--overlaps` of random blocks of one family, crowded so that most lie inside another: sort and sweep.
 template<typename F> void BM_overlaps(benchmark::State& state)
 {
-    const std::vector<cidr::BasicBlock<F>> plan = plan_of<F>(static_cast<std::size_t>(state.range(0)));
-    const std::span<const cidr::BasicBlock<F>> blocks = plan;
+    const std::vector<cidr::Block<F>> plan = plan_of<F>(static_cast<std::size_t>(state.range(0)));
+    const std::span<const cidr::Block<F>> blocks = plan;
     // A block inside another, then the same block again, then one apart.
-    std::vector<cidr::BasicBlock<F>> small;
+    std::vector<cidr::Block<F>> small;
     if constexpr (F::version == 4)
         small = { { 0x0A000000, 8 }, { 0x0A010000, 16 }, { 0x0A010000, 16 }, { 0x0B000000, 8 } };
     else
         small = { { ipv6(0x2001'0db8'0000'0000, 0), 32 }, { ipv6(0x2001'0db8'0001'0000, 0), 48 },
             { ipv6(0x2001'0db8'0001'0000, 0), 48 }, { ipv6(0x2001'0db9'0000'0000, 0), 32 } };
-    check(cidr::overlaps(std::span<const cidr::BasicBlock<F>>(small))
+    check(cidr::overlaps(std::span<const cidr::Block<F>>(small))
             == std::vector<cidr::Overlap> { { 1, 0, false }, { 2, 1, true } },
         "overlaps gave an unexpected answer for a small plan");
     const std::vector<cidr::Overlap> found = cidr::overlaps(blocks);
@@ -337,29 +337,29 @@ template<typename F> void BM_overlaps(benchmark::State& state)
 // `--exclude` of the private ranges and 300 random blocks from random networks of one family.
 template<typename F> void BM_exclude(benchmark::State& state)
 {
-    const std::vector<cidr::BasicBlock<F>> networks = plan_of<F>(static_cast<std::size_t>(state.range(0)));
-    std::vector<cidr::BasicBlock<F>> excluded;
+    const std::vector<cidr::Block<F>> networks = plan_of<F>(static_cast<std::size_t>(state.range(0)));
+    std::vector<cidr::Block<F>> excluded;
     if constexpr (F::version == 4)
         excluded = excluded_blocks();
     else
         excluded = excluded_blocks6();
-    const std::vector<cidr::BasicBlock<F>> kept = cidr::exclude(networks, excluded);
+    const std::vector<cidr::Block<F>> kept = cidr::exclude(networks, excluded);
     // Nothing kept lies in a hole or outside the networks, and the kept blocks are apart and in order.
-    const std::vector<cidr::BasicBlock<F>> covered = cidr::aggregate(networks);
-    const auto within = [&covered](cidr::BasicBlock<F> block) {
+    const std::vector<cidr::Block<F>> covered = cidr::aggregate(networks);
+    const auto within = [&covered](cidr::Block<F> block) {
         const auto after = std::upper_bound(covered.begin(), covered.end(), block.address,
-            [](typename F::Word address, cidr::BasicBlock<F> outer) { return address < outer.address; });
+            [](typename F::Word address, cidr::Block<F> outer) { return address < outer.address; });
         return after != covered.begin() && cidr::holds(*(after - 1), block);
     };
     check(!kept.empty()
             && std::all_of(kept.begin(), kept.end(),
-                [&](cidr::BasicBlock<F> block) {
-                    return std::none_of(excluded.begin(), excluded.end(), [block](cidr::BasicBlock<F> hole) {
+                [&](cidr::Block<F> block) {
+                    return std::none_of(excluded.begin(), excluded.end(), [block](cidr::Block<F> hole) {
                         return cidr::holds(hole, block) || cidr::holds(block, hole);
                     }) && within(block);
                 })
             && std::adjacent_find(kept.begin(), kept.end(),
-                   [](cidr::BasicBlock<F> a, cidr::BasicBlock<F> b) { return cidr::last_of(a) >= b.address; })
+                   [](cidr::Block<F> a, cidr::Block<F> b) { return cidr::last_of(a) >= b.address; })
                 == kept.end(),
         "exclude gave an unexpected answer");
     for (auto _ : state)

@@ -29,7 +29,7 @@ namespace {
     constexpr AddressType public_address { "public", "", "公网地址" };
 
     // Longest prefixes first: the first block that holds an address is its most specific one.
-    constexpr std::array<SpecialBlock, 19> registry { {
+    constexpr std::array<SpecialBlock<Ipv4>, 19> registry { {
         { { address(255, 255, 255, 255), 32 }, limited_broadcast },
         { { address(192, 0, 0, 0), 24 }, ietf_protocol },
         { { address(192, 0, 2, 0), 24 }, documentation },
@@ -91,7 +91,7 @@ namespace {
     constexpr AddressType multicast6 { "multicast", "RFC 4291", "组播地址" };
     constexpr AddressType reserved6 { "reserved", "RFC 4291", "保留地址" };
 
-    constexpr std::array<BasicSpecialBlock<Ipv6>, 29> registry6 { {
+    constexpr std::array<SpecialBlock<Ipv6>, 29> registry6 { {
         { { address6(0, 0, 0, 0, 0, 0, 0, 1), 128 }, loopback6 },
         { { address6(0), 128 }, unspecified },
         { { address6(0x2001, 1, 0, 0, 0, 0, 0, 1), 128 }, pcp_anycast },
@@ -125,7 +125,7 @@ namespace {
 
     // Each registry's masks, made at compile time beside it: the command line looks up an address a line.
     template<typename F, std::size_t Size>
-    constexpr std::array<typename F::Word, Size> masks_of(const std::array<BasicSpecialBlock<F>, Size>& blocks)
+    constexpr std::array<typename F::Word, Size> masks_of(const std::array<SpecialBlock<F>, Size>& blocks)
     {
         std::array<typename F::Word, Size> masks {};
         for (std::size_t i = 0; i < Size; ++i)
@@ -138,7 +138,7 @@ namespace {
 
     // The registry's blocks have no host bits: an address is in one when it is its subnet there.
     template<typename F, std::size_t Size>
-    const AddressType& type_in(const std::array<BasicSpecialBlock<F>, Size>& blocks,
+    const AddressType& type_in(const std::array<SpecialBlock<F>, Size>& blocks,
         const std::array<typename F::Word, Size>& block_masks, typename F::Word address)
     {
         for (std::size_t i = 0; i < Size; ++i) {
@@ -150,12 +150,12 @@ namespace {
 
 }
 
-template<> std::span<const SpecialBlock> special_blocks<Ipv4>()
+template<> std::span<const SpecialBlock<Ipv4>> special_blocks<Ipv4>()
 {
     return registry;
 }
 
-template<> std::span<const BasicSpecialBlock<Ipv6>> special_blocks<Ipv6>()
+template<> std::span<const SpecialBlock<Ipv6>> special_blocks<Ipv6>()
 {
     return registry6;
 }

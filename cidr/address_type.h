@@ -18,16 +18,16 @@ struct AddressType {
     std::string_view chinese_name; // "私有地址"
 };
 
-template<typename F> struct BasicSpecialBlock {
-    BasicBlock<F> block;
+template<typename F> struct SpecialBlock {
+    Block<F> block;
     AddressType type;
 };
 
-using SpecialBlock = BasicSpecialBlock<Ipv4>;
-
 // A registry's blocks, most specific first. Every IPv4 address outside them is public; the IPv6 list ends
 // with the global unicast space, 2000::/3 (public), and the whole space (reserved), so none is outside.
-template<typename F = Ipv4> [[nodiscard]] std::span<const BasicSpecialBlock<F>> special_blocks();
+template<typename F> [[nodiscard]] std::span<const SpecialBlock<F>> special_blocks();
+template<> [[nodiscard]] std::span<const SpecialBlock<Ipv4>> special_blocks<Ipv4>();
+template<> [[nodiscard]] std::span<const SpecialBlock<Ipv6>> special_blocks<Ipv6>();
 
 [[nodiscard]] const AddressType& address_type_of(std::uint32_t address);
 [[nodiscard]] const AddressType& address_type_of(uint128 address);

@@ -102,15 +102,15 @@ namespace {
 
 }
 
-std::optional<Block> read_block(std::string_view text, PlainAddress plain)
+std::optional<Block4> read_block(std::string_view text, PlainAddress plain)
 {
     const auto whole = read_whole_address(text);
     if (!whole)
         return std::nullopt;
     const std::uint32_t address = octets_value(*whole);
     if (whole->mask_length)
-        return Block { address, *whole->mask_length };
-    return Block { address, plain == PlainAddress::natural_mask ? natural_length(address) : 32 };
+        return Block4 { address, *whole->mask_length };
+    return Block4 { address, plain == PlainAddress::natural_mask ? natural_length(address) : 32 };
 }
 
 std::optional<std::uint32_t> read_address(std::string_view text)
@@ -131,7 +131,7 @@ std::optional<WrittenBlock> read_any_block(std::string_view text, PlainAddress p
         space == Ipv4Space::whole && text.ends_with("/0") && !address_text.empty()
         && !is_ascii_white_space(address_text.back())) {
         if (const auto address = read_address(address_text))
-            return WrittenBlock { Block { *address, 0 }, {} };
+            return WrittenBlock { Block4 { *address, 0 }, {} };
     }
     int length = Ipv6::bits;
     if (const std::size_t slash = text.find('/'); slash != std::string_view::npos) {
@@ -163,7 +163,7 @@ std::optional<WrittenBlock> read_any_block(std::string_view text, PlainAddress p
 std::optional<AnyBlock> read_any_address(std::string_view text)
 {
     if (const auto address = read_address(text))
-        return Block { *address, Ipv4::bits };
+        return Block4 { *address, Ipv4::bits };
     if (const auto address = read_ipv6(trim_ascii_white_space(text)))
         return Block6 { *address, Ipv6::bits };
     return std::nullopt;

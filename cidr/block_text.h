@@ -21,7 +21,7 @@ enum class PlainAddress {
 };
 
 // An IPv4 block in any of the three forms, ASCII white space at its ends ignored. Host bits are kept.
-[[nodiscard]] std::optional<Block> read_block(std::string_view text, PlainAddress plain);
+[[nodiscard]] std::optional<Block4> read_block(std::string_view text, PlainAddress plain);
 
 // An IPv4 address written alone, without a mask.
 [[nodiscard]] std::optional<std::uint32_t> read_address(std::string_view text);
@@ -64,7 +64,7 @@ void append_wide_decimal(std::string& out, uint128 value);
 void append_power_of_two(std::string& out, int exponent);
 
 // "a.b.c.d/n" or "x:x::/n" with the address as the block holds it.
-template<typename F = Ipv4> void append_block(std::string& out, BasicBlock<F> block)
+template<typename F> void append_block(std::string& out, Block<F> block)
 {
     append_address<F>(out, block.address);
     out += '/';
@@ -82,7 +82,7 @@ template<typename F> [[nodiscard]] std::string address_text(typename F::Word add
     append_address<F>(text, address);
     return text;
 }
-template<typename F = Ipv4> [[nodiscard]] std::string block_text(BasicBlock<F> block)
+template<typename F> [[nodiscard]] std::string block_text(Block<F> block)
 {
     std::string text;
     append_block(text, block);

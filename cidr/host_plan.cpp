@@ -18,10 +18,10 @@ template<typename F> std::optional<int> host_bits_for(std::uint64_t hosts)
 }
 
 template<typename F>
-std::variant<BasicHostPlan<F>, NoRoom> plan_hosts(BasicBlock<F> network, std::span<const std::uint64_t> counts)
+std::variant<HostPlan<F>, NoRoom> plan_hosts(Block<F> network, std::span<const std::uint64_t> counts)
 {
     using Word = typename F::Word;
-    const BasicBlock<F> whole = network_of(network);
+    const Block<F> whole = network_of(network);
     const int room_bits = size_bits(whole);
     std::vector<int> host_bits(counts.size());
     for (std::size_t i = 0; i < counts.size(); ++i)
@@ -35,7 +35,7 @@ std::variant<BasicHostPlan<F>, NoRoom> plan_hosts(BasicBlock<F> network, std::sp
     // Largest first, every block is aligned where the one before it ended, so the lowest free address is
     // always the end of what is placed so far. Offsets count from the network's first address, and the last
     // one is kept apart from a count, which would not fit a word for the whole space.
-    BasicHostPlan<F> plan;
+    HostPlan<F> plan;
     plan.subnets.reserve(counts.size());
     const Word last_offset = low_ones<Word>(room_bits);
     Word offset = 0;
@@ -43,7 +43,7 @@ std::variant<BasicHostPlan<F>, NoRoom> plan_hosts(BasicBlock<F> network, std::sp
     for (const std::size_t i : order) {
         if (full || host_bits[i] > room_bits || low_ones<Word>(host_bits[i]) > last_offset - offset)
             return NoRoom { i };
-        plan.subnets.push_back({ counts[i], BasicBlock<F> { whole.address + offset, F::bits - host_bits[i] } });
+        plan.subnets.push_back({ counts[i], Block<F> { whole.address + offset, F::bits - host_bits[i] } });
         const Word block_last = offset + low_ones<Word>(host_bits[i]);
         full = block_last == last_offset;
         offset = block_last + 1;
@@ -55,7 +55,7 @@ std::variant<BasicHostPlan<F>, NoRoom> plan_hosts(BasicBlock<F> network, std::sp
 
 template std::optional<int> host_bits_for<Ipv4>(std::uint64_t);
 template std::optional<int> host_bits_for<Ipv6>(std::uint64_t);
-template std::variant<BasicHostPlan<Ipv4>, NoRoom> plan_hosts(Block, std::span<const std::uint64_t>);
-template std::variant<BasicHostPlan<Ipv6>, NoRoom> plan_hosts(Block6, std::span<const std::uint64_t>);
+template std::variant<HostPlan<Ipv4>, NoRoom> plan_hosts(Block4, std::span<const std::uint64_t>);
+template std::variant<HostPlan<Ipv6>, NoRoom> plan_hosts(Block6, std::span<const std::uint64_t>);
 
 } // namespace kestrin::cidr

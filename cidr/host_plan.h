@@ -16,24 +16,21 @@ namespace kestrin::cidr {
 
 // The host bits of the smallest block with room for `hosts` usable hosts (h >= 2); nothing when even the
 // whole space is too small.
-template<typename F = Ipv4> [[nodiscard]] std::optional<int> host_bits_for(std::uint64_t hosts);
+template<typename F> [[nodiscard]] std::optional<int> host_bits_for(std::uint64_t hosts);
 
-template<typename F> struct BasicPlannedSubnet {
+template<typename F> struct PlannedSubnet {
     std::uint64_t hosts { 0 }; // as asked
-    BasicBlock<F> subnet;
+    Block<F> subnet;
 
-    friend bool operator==(const BasicPlannedSubnet&, const BasicPlannedSubnet&) = default;
+    friend bool operator==(const PlannedSubnet&, const PlannedSubnet&) = default;
 };
 
-template<typename F> struct BasicHostPlan {
-    std::vector<BasicPlannedSubnet<F>> subnets; // in the order they were placed
-    std::vector<BasicBlock<F>> free; // what is left, in address order
+template<typename F> struct HostPlan {
+    std::vector<PlannedSubnet<F>> subnets; // in the order they were placed
+    std::vector<Block<F>> free; // what is left, in address order
 
-    friend bool operator==(const BasicHostPlan&, const BasicHostPlan&) = default;
+    friend bool operator==(const HostPlan&, const HostPlan&) = default;
 };
-
-using PlannedSubnet = BasicPlannedSubnet<Ipv4>;
-using HostPlan = BasicHostPlan<Ipv4>;
 
 // The counts do not all fit: `index` is the count, as given, that was the first to find no room.
 struct NoRoom {
@@ -43,8 +40,7 @@ struct NoRoom {
 };
 
 // Plans `counts` (each at least 1) inside the network of `network` (its host bits are ignored).
-template<typename F = Ipv4>
-[[nodiscard]] std::variant<BasicHostPlan<F>, NoRoom> plan_hosts(
-    BasicBlock<F> network, std::span<const std::uint64_t> counts);
+template<typename F>
+[[nodiscard]] std::variant<HostPlan<F>, NoRoom> plan_hosts(Block<F> network, std::span<const std::uint64_t> counts);
 
 } // namespace kestrin::cidr

@@ -4,12 +4,12 @@
 
 namespace kestrin::cidr {
 
-template<typename F> std::vector<Overlap> overlaps(std::span<const BasicBlock<F>> plan)
+template<typename F> std::vector<Overlap> overlaps(std::span<const Block<F>> plan)
 {
     // Sorted with their places beside them, not as places alone: a million blocks sort several times as
     // fast when a comparison need not fetch them (bench/cidr_bench).
     struct Entry {
-        BasicBlock<F> block;
+        Block<F> block;
         std::size_t index;
     };
     std::vector<Entry> order(plan.size());
@@ -40,7 +40,7 @@ template<typename F> std::vector<Overlap> overlaps(std::span<const BasicBlock<F>
     return found;
 }
 
-template std::vector<Overlap> overlaps(std::span<const Block>);
+template std::vector<Overlap> overlaps(std::span<const Block4>);
 template std::vector<Overlap> overlaps(std::span<const Block6>);
 
 } // namespace kestrin::cidr

@@ -22,6 +22,6 @@ struct Overlap {
 
 // The overlaps of `plan` (blocks without host bits), in address order, wider blocks first among equal
 // starts, then by their place in the plan.
-template<typename F> [[nodiscard]] std::vector<Overlap> overlaps(std::span<const BasicBlock<F>> plan);
+template<typename F> [[nodiscard]] std::vector<Overlap> overlaps(std::span<const Block<F>> plan);
 
 } // namespace kestrin::cidr

@@ -4,17 +4,16 @@
 
 namespace kestrin::cidr {
 
-template<typename F> std::vector<Span<F>> covered_spans(std::vector<BasicBlock<F>> blocks)
+template<typename F> std::vector<Span<F>> covered_spans(std::vector<Block<F>> blocks)
 {
     // Sorted by network, wider blocks first among equal starts, one sweep merges every overlap and every
     // pair that touches.
-    for (BasicBlock<F>& block : blocks)
+    for (Block<F>& block : blocks)
         block = network_of(block);
-    std::sort(blocks.begin(), blocks.end(), [](BasicBlock<F> a, BasicBlock<F> b) {
-        return a.address != b.address ? a.address < b.address : a.length < b.length;
-    });
+    std::sort(blocks.begin(), blocks.end(),
+        [](Block<F> a, Block<F> b) { return a.address != b.address ? a.address < b.address : a.length < b.length; });
     std::vector<Span<F>> spans;
-    for (const BasicBlock<F> block : blocks) {
+    for (const Block<F> block : blocks) {
         const auto last = last_of(block);
         // Touching: the span ends just before this block, unless it ends at the last address of all.
         if (!spans.empty() && (spans.back().last == ~typename F::Word { 0 } || block.address <= spans.back().last + 1))
@@ -25,22 +24,21 @@ template<typename F> std::vector<Span<F>> covered_spans(std::vector<BasicBlock<F
     return spans;
 }
 
-template<typename F> std::vector<BasicBlock<F>> aggregate(std::vector<BasicBlock<F>> blocks)
+template<typename F> std::vector<Block<F>> aggregate(std::vector<Block<F>> blocks)
 {
-    std::vector<BasicBlock<F>> merged;
+    std::vector<Block<F>> merged;
     for (const Span<F> span : covered_spans(std::move(blocks)))
-        for_each_block_in_range<F>(span.first, span.last, [&merged](BasicBlock<F> block) { merged.push_back(block); });
+        for_each_block_in_range<F>(span.first, span.last, [&merged](Block<F> block) { merged.push_back(block); });
     return merged;
 }
 
-template<typename F>
-std::vector<BasicBlock<F>> exclude(std::vector<BasicBlock<F>> networks, std::vector<BasicBlock<F>> excluded)
+template<typename F> std::vector<Block<F>> exclude(std::vector<Block<F>> networks, std::vector<Block<F>> excluded)
 {
     using Word = typename F::Word;
     const std::vector<Span<F>> kept = covered_spans(std::move(networks));
     const std::vector<Span<F>> holes = covered_spans(std::move(excluded));
-    std::vector<BasicBlock<F>> blocks;
-    const auto emit = [&blocks](BasicBlock<F> block) { blocks.push_back(block); };
+    std::vector<Block<F>> blocks;
+    const auto emit = [&blocks](Block<F> block) { blocks.push_back(block); };
     // Both lists are sorted and disjoint: one walk over the holes for all the spans kept.
     std::size_t hole = 0;
     for (const Span<F> span : kept) {
@@ -62,11 +60,11 @@ std::vector<BasicBlock<F>> exclude(std::vector<BasicBlock<F>> networks, std::vec
     return blocks;
 }
 
-template std::vector<Span<Ipv4>> covered_spans(std::vector<Block>);
+template std::vector<Span<Ipv4>> covered_spans(std::vector<Block4>);
 template std::vector<Span<Ipv6>> covered_spans(std::vector<Block6>);
-template std::vector<Block> aggregate(std::vector<Block>);
+template std::vector<Block4> aggregate(std::vector<Block4>);
 template std::vector<Block6> aggregate(std::vector<Block6>);
-template std::vector<Block> exclude(std::vector<Block>, std::vector<Block>);
+template std::vector<Block4> exclude(std::vector<Block4>, std::vector<Block4>);
 template std::vector<Block6> exclude(std::vector<Block6>, std::vector<Block6>);
 
 } // namespace kestrin::cidr

@@ -8,9 +8,9 @@
 
 namespace kestrin::cidr {
 
-// Calls emit(BasicBlock<F>) for each block of the fewest that cover first..last exactly (first <= last): at
+// Calls emit(Block<F>) for each block of the fewest that cover first..last exactly (first <= last): at
 // most 2 * F::bits - 2 of them, the largest aligned block at each step.
-template<typename F = Ipv4, typename Emit>
+template<typename F, typename Emit>
 void for_each_block_in_range(typename F::Word first, typename F::Word last, Emit&& emit)
 {
     using Word = typename F::Word;
@@ -20,7 +20,7 @@ void for_each_block_in_range(typename F::Word first, typename F::Word last, Emit
         int host_bits = start == 0 ? F::bits : trailing_zeros(start);
         while (low_ones<Word>(host_bits) > last - start)
             --host_bits;
-        emit(BasicBlock<F> { start, F::bits - host_bits });
+        emit(Block<F> { start, F::bits - host_bits });
         const Word block_last = start + low_ones<Word>(host_bits);
         if (block_last == last)
             return;
@@ -28,11 +28,10 @@ void for_each_block_in_range(typename F::Word first, typename F::Word last, Emit
     }
 }
 
-template<typename F = Ipv4>
-[[nodiscard]] std::vector<BasicBlock<F>> blocks_in_range(typename F::Word first, typename F::Word last)
+template<typename F> [[nodiscard]] std::vector<Block<F>> blocks_in_range(typename F::Word first, typename F::Word last)
 {
-    std::vector<BasicBlock<F>> blocks;
-    for_each_block_in_range<F>(first, last, [&blocks](BasicBlock<F> block) { blocks.push_back(block); });
+    std::vector<Block<F>> blocks;
+    for_each_block_in_range<F>(first, last, [&blocks](Block<F> block) { blocks.push_back(block); });
     return blocks;
 }
 
@@ -48,15 +47,14 @@ template<typename F> struct Span {
 
 // The spans that the blocks cover, merged where they overlap or touch, in address order; the blocks' host
 // bits are ignored. O(n log n).
-template<typename F = Ipv4> [[nodiscard]] std::vector<Span<F>> covered_spans(std::vector<BasicBlock<F>> blocks);
+template<typename F> [[nodiscard]] std::vector<Span<F>> covered_spans(std::vector<Block<F>> blocks);
 
 // The fewest blocks covering the union of `blocks`, whose host bits are ignored. O(n log n).
-template<typename F = Ipv4> [[nodiscard]] std::vector<BasicBlock<F>> aggregate(std::vector<BasicBlock<F>> blocks);
+template<typename F> [[nodiscard]] std::vector<Block<F>> aggregate(std::vector<Block<F>> blocks);
 
 // The addresses of `networks` less those of `excluded`, as the fewest blocks; host bits are ignored.
 // O(n log n) in all the blocks given.
-template<typename F = Ipv4>
-[[nodiscard]] std::vector<BasicBlock<F>> exclude(
-    std::vector<BasicBlock<F>> networks, std::vector<BasicBlock<F>> excluded);
+template<typename F>
+[[nodiscard]] std::vector<Block<F>> exclude(std::vector<Block<F>> networks, std::vector<Block<F>> excluded);
 
 } // namespace kestrin::cidr

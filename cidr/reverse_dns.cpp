@@ -89,7 +89,7 @@ namespace {
         return std::clamp((length + R::label_bits - 1) / R::label_bits, R::fewest_labels, R::most_labels);
     }
 
-    template<typename F> bool is_classless(BasicBlock<F> block)
+    template<typename F> bool is_classless(Block<F> block)
     {
         return block.length > Reverse<F>::label_bits * Reverse<F>::most_labels;
     }
@@ -102,14 +102,14 @@ template<typename F> void append_reverse_pointer(std::string& out, typename F::W
     out += Reverse<F>::tree;
 }
 
-template<typename F> std::uint32_t reverse_zone_count(BasicBlock<F> block)
+template<typename F> std::uint32_t reverse_zone_count(Block<F> block)
 {
     if (is_classless(block))
         return 1;
     return std::uint32_t { 1 } << (Reverse<F>::label_bits * zone_labels<F>(block.length) - block.length);
 }
 
-template<typename F> void append_reverse_zone(std::string& out, BasicBlock<F> block, std::uint32_t index)
+template<typename F> void append_reverse_zone(std::string& out, Block<F> block, std::uint32_t index)
 {
     using Word = typename F::Word;
     const Word subnet = subnet_of(block);
@@ -129,7 +129,7 @@ template<typename F> void append_reverse_zone(std::string& out, BasicBlock<F> bl
 }
 
 template<typename F>
-void append_reverse_zones(std::string& out, BasicBlock<F> block, std::string_view quote, std::string_view separator)
+void append_reverse_zones(std::string& out, Block<F> block, std::string_view quote, std::string_view separator)
 {
     const std::uint32_t count = reverse_zone_count(block);
     if (count == 1) {
@@ -165,7 +165,7 @@ std::string reverse_pointer(std::uint32_t address)
     return name;
 }
 
-template<typename F> std::vector<std::string> reverse_zones(BasicBlock<F> block)
+template<typename F> std::vector<std::string> reverse_zones(Block<F> block)
 {
     std::vector<std::string> zones(reverse_zone_count(block));
     for (std::uint32_t i = 0; i < zones.size(); ++i)
@@ -175,13 +175,13 @@ template<typename F> std::vector<std::string> reverse_zones(BasicBlock<F> block)
 
 template void append_reverse_pointer<Ipv4>(std::string&, std::uint32_t);
 template void append_reverse_pointer<Ipv6>(std::string&, uint128);
-template std::uint32_t reverse_zone_count(Block);
+template std::uint32_t reverse_zone_count(Block4);
 template std::uint32_t reverse_zone_count(Block6);
-template void append_reverse_zone(std::string&, Block, std::uint32_t);
+template void append_reverse_zone(std::string&, Block4, std::uint32_t);
 template void append_reverse_zone(std::string&, Block6, std::uint32_t);
-template void append_reverse_zones(std::string&, Block, std::string_view, std::string_view);
+template void append_reverse_zones(std::string&, Block4, std::string_view, std::string_view);
 template void append_reverse_zones(std::string&, Block6, std::string_view, std::string_view);
-template std::vector<std::string> reverse_zones(Block);
+template std::vector<std::string> reverse_zones(Block4);
 template std::vector<std::string> reverse_zones(Block6);
 
 } // namespace kestrin::cidr

@@ -25,13 +25,13 @@ inline void append_reverse_pointer(std::string& out, std::uint32_t address)
 }
 
 // The zones of the block's network, counted from 0.
-template<typename F = Ipv4> [[nodiscard]] std::uint32_t reverse_zone_count(BasicBlock<F> block);
-template<typename F = Ipv4> void append_reverse_zone(std::string& out, BasicBlock<F> block, std::uint32_t index);
+template<typename F> [[nodiscard]] std::uint32_t reverse_zone_count(Block<F> block);
+template<typename F> void append_reverse_zone(std::string& out, Block<F> block, std::uint32_t index);
 // Every zone, each between two `quote`s, `separator` between two zones.
-template<typename F = Ipv4>
-void append_reverse_zones(std::string& out, BasicBlock<F> block, std::string_view quote, std::string_view separator);
+template<typename F>
+void append_reverse_zones(std::string& out, Block<F> block, std::string_view quote, std::string_view separator);
 
 [[nodiscard]] std::string reverse_pointer(std::uint32_t address);
-template<typename F = Ipv4> [[nodiscard]] std::vector<std::string> reverse_zones(BasicBlock<F> block);
+template<typename F> [[nodiscard]] std::vector<std::string> reverse_zones(Block<F> block);
 
 } // namespace kestrin::cidr

@@ -9,15 +9,15 @@
 
 namespace kestrin::cidr {
 
-template<typename F> class BasicSubnetSplit {
+template<typename F> class SubnetSplit {
 public:
     using Word = typename F::Word;
 
     // The network's host bits are cleared. Throws std::invalid_argument unless
     // network.length <= length <= F::bits (a caller checks user input first).
-    BasicSubnetSplit(BasicBlock<F> network, int length);
+    SubnetSplit(Block<F> network, int length);
 
-    [[nodiscard]] BasicBlock<F> network() const { return network_; }
+    [[nodiscard]] Block<F> network() const { return network_; }
     [[nodiscard]] int length() const { return length_; }
     // The index of the last subnet: 2^(length - network length) - 1, which fits a word where the count
     // itself (2^128 for ::/0 at /128) would not.
@@ -29,7 +29,7 @@ public:
     }
 
     // The subnet at `index`, 0 <= index <= last_index().
-    [[nodiscard]] BasicBlock<F> operator[](Word index) const
+    [[nodiscard]] Block<F> operator[](Word index) const
     {
         return { static_cast<Word>(network_.address + (length_ == 0 ? Word { 0 } : index << (F::bits - length_))),
             length_ };
@@ -42,10 +42,8 @@ public:
     }
 
 private:
-    BasicBlock<F> network_;
+    Block<F> network_;
     int length_;
 };
-
-using SubnetSplit = BasicSubnetSplit<Ipv4>;
 
 } // namespace kestrin::cidr

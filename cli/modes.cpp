@@ -26,30 +26,33 @@ namespace {
 
     // The rows the modes print, each with its columns.
     template<typename F> struct SubnetRow {
-        cidr::BasicBlock<F> subnet;
+        cidr::Block<F> subnet;
     };
 
     template<typename F> struct CidrRow {
-        cidr::BasicBlock<F> block;
+        cidr::Block<F> block;
     };
 
     struct FreeRow {
-        cidr::Block block;
+        cidr::Block4 block;
     };
 
     template<typename F>
     constexpr auto split_columns = joined_columns(
         subnet_columns<SubnetRow<F>>, std::array<Column<SubnetRow<F>>, 1> { addresses_column<SubnetRow<F>> });
 
-    constexpr std::array<Column<cidr::PlannedSubnet>, 1> hosts_count_column { {
-        { "hosts", "主机数", count_width, [](Cell& cell, const cidr::PlannedSubnet& row) { cell.number(row.hosts); } },
+    constexpr std::array<Column<cidr::PlannedSubnet<cidr::Ipv4>>, 1> hosts_count_column { {
+        { "hosts", "主机数", count_width,
+            [](Cell& cell, const cidr::PlannedSubnet<cidr::Ipv4>& row) { cell.number(row.hosts); } },
     } };
-    constexpr std::array<Column<cidr::PlannedSubnet>, 1> usable_column { {
+    constexpr std::array<Column<cidr::PlannedSubnet<cidr::Ipv4>>, 1> usable_column { {
         { "usable", "可用主机", count_width,
-            [](Cell& cell, const cidr::PlannedSubnet& row) { cell.number(cidr::usable_hosts(row.subnet.length)); } },
+            [](Cell& cell, const cidr::PlannedSubnet<cidr::Ipv4>& row) {
+                cell.number(cidr::usable_hosts(row.subnet));
+            } },
     } };
     constexpr auto hosts_columns
-        = joined_columns(hosts_count_column, subnet_columns<cidr::PlannedSubnet>, usable_column);
+        = joined_columns(hosts_count_column, subnet_columns<cidr::PlannedSubnet<cidr::Ipv4>>, usable_column);
 
     // What is left of a host plan: marked in the count's column for people, keyed "free" for scripts.
     constexpr std::array<Column<FreeRow>, 2> free_columns { {
@@ -82,9 +85,9 @@ namespace {
     // An overlap as a row: the block and where it stood, the smallest block that holds it and where that
     // stood, and whether the two are the same. JSON gives each place as its number ("line", "inside_line").
     template<typename F> struct OverlapRow {
-        cidr::BasicBlock<F> block;
+        cidr::Block<F> block;
         Place place;
-        cidr::BasicBlock<F> inside;
+        cidr::Block<F> inside;
         Place inside_place;
         bool equal { false };
     };
@@ -174,7 +177,7 @@ namespace {
     template<typename F> struct Placed {
         using family = F;
 
-        std::vector<cidr::BasicBlock<F>> blocks;
+        std::vector<cidr::Block<F>> blocks;
         std::vector<Place> places;
     };
 
@@ -254,7 +257,7 @@ namespace {
             std::visit(
                 [&](auto network) {
                     using F = typename decltype(network)::family;
-                    const cidr::BasicSubnetSplit<F> subnets(network, split.length);
+                    const cidr::SubnetSplit<F> subnets(network, split.length);
                     printer.heading<split_columns<F>>();
                     const auto last = subnets.last_index();
                     for (typename F::Word i = 0; !printer.failed(); ++i) {
@@ -276,12 +279,12 @@ namespace {
                         std::to_string(hosts.counts[no_room->index])));
                 return ExitStatus::input_failed;
             }
-            const cidr::HostPlan& plan = std::get<cidr::HostPlan>(planned);
+            const cidr::HostPlan<cidr::Ipv4>& plan = std::get<cidr::HostPlan<cidr::Ipv4>>(planned);
             Printer printer(hosts.format, out);
             printer.heading<hosts_columns>();
-            for (const cidr::PlannedSubnet& subnet : plan.subnets)
+            for (const cidr::PlannedSubnet<cidr::Ipv4>& subnet : plan.subnets)
                 printer.row<hosts_columns>(subnet);
-            for (const cidr::Block free : plan.free)
+            for (const cidr::Block4 free : plan.free)
                 printer.row<free_columns>(FreeRow { free });
             return ExitStatus::answered;
         }
@@ -293,7 +296,7 @@ namespace {
                 [&](auto span) {
                     using F = typename decltype(span)::family;
                     cidr::for_each_block_in_range<F>(span.first, span.last,
-                        [&](cidr::BasicBlock<F> block) { printer.row<cidr_columns<F>>(CidrRow<F> { block }); });
+                        [&](cidr::Block<F> block) { printer.row<cidr_columns<F>>(CidrRow<F> { block }); });
                 },
                 range.span);
             return ExitStatus::answered;
@@ -322,7 +325,7 @@ namespace {
             Printer printer(aggregate.format, out);
             blocks.for_each_family([&](auto& placed) {
                 using F = typename std::decay_t<decltype(placed)>::family;
-                for (const cidr::BasicBlock<F> block : cidr::aggregate(std::move(placed.blocks)))
+                for (const cidr::Block<F> block : cidr::aggregate(std::move(placed.blocks)))
                     printer.row<cidr_columns<F>>(CidrRow<F> { block });
             });
             return status_of(all_read);
@@ -336,7 +339,7 @@ namespace {
             bool any = false;
             blocks.for_each_family([&](auto& placed) {
                 using F = typename std::decay_t<decltype(placed)>::family;
-                const std::span<const cidr::BasicBlock<F>> plan = placed.blocks;
+                const std::span<const cidr::Block<F>> plan = placed.blocks;
                 const std::vector<cidr::Overlap> found = cidr::overlaps(plan);
                 if (!found.empty())
                     printer.heading<overlap_columns<F>>();
@@ -359,7 +362,7 @@ namespace {
             Printer printer(exclude.format, out);
             networks.for_each_family([&](auto& placed) {
                 using F = typename std::decay_t<decltype(placed)>::family;
-                for (const cidr::BasicBlock<F> block :
+                for (const cidr::Block<F> block :
                     cidr::exclude(std::move(placed.blocks), std::move(excluded.of<F>().blocks)))
                     printer.row<cidr_columns<F>>(CidrRow<F> { block });
             });

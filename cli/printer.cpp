@@ -4,7 +4,7 @@
 
 namespace kestrin::cli {
 
-template<typename F> void Printer::results(const BasicResults<F>& results)
+template<typename F> void Printer::results(const Results<F>& results)
 {
     std::string& buffer = out_.buffer();
     if (json_) {
@@ -18,7 +18,7 @@ template<typename F> void Printer::results(const BasicResults<F>& results)
     out_.written();
 }
 
-template void Printer::results(const Results&);
+template void Printer::results(const Results4&);
 template void Printer::results(const Results6&);
 
 } // namespace kestrin::cli

@@ -41,7 +41,7 @@ public:
         out_.written();
     }
 
-    template<typename F> void results(const BasicResults<F>& results);
+    template<typename F> void results(const Results<F>& results);
 
     // The reader went away, or the output could not be written: the rest would be lost.
     [[nodiscard]] bool failed() const { return out_.failed(); }

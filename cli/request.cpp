@@ -261,7 +261,7 @@ namespace {
         const auto network = read_network(scan);
         if (const auto* refused = std::get_if<request::Refusal>(&network))
             return *refused;
-        const auto* ipv4 = std::get_if<cidr::Block>(&std::get<cidr::AnyBlock>(network));
+        const auto* ipv4 = std::get_if<cidr::Block4>(&std::get<cidr::AnyBlock>(network));
         if (ipv4 == nullptr)
             return refusal("--hosts 只划分 IPv4 网络；IPv6 网络请用 --split", scan.operands[0]);
         hosts.network = *ipv4;

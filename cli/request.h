@@ -54,7 +54,7 @@ namespace request {
     // --hosts H,H,…: IPv4 subnets planned by host counts.
     struct Hosts {
         Format format { Format::text };
-        cidr::Block network; // host bits cleared
+        cidr::Block4 network; // host bits cleared
         std::vector<std::uint64_t> counts;
     };
     // --range: a range of addresses of one family as CIDR blocks.

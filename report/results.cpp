@@ -15,13 +15,13 @@ namespace {
         return std::max<std::int64_t>((std::int64_t { 1 } << bits) - 2, 0);
     }
 
-    std::string_view mask_kind_of(cidr::Block block, int subnet_bits, int class_number)
+    std::string_view mask_kind_of(cidr::Block4 block, int subnet_bits, int class_number)
     {
         if (subnet_bits < 0)
             return mask_kind::supernetting;
         if (subnet_bits == 0)
             return mask_kind::subnetting;
-        const std::uint32_t field_mask = cidr::mask_of(subnet_bits) >> (8 * class_number);
+        const std::uint32_t field_mask = cidr::mask_of<cidr::Ipv4>(subnet_bits) >> (8 * class_number);
         const std::uint32_t field = block.address & field_mask;
         if (field == field_mask)
             return mask_kind::all_ones;
@@ -30,18 +30,18 @@ namespace {
 
 }
 
-Results results_for(cidr::Block block)
+Results4 results_for(cidr::Block4 block)
 {
     const AddressClass address_class = classify(static_cast<double>(block.address >> 24));
     const int subnet_bits = block.length - 8 * address_class.number;
-    const cidr::HostRange hosts = cidr::host_range(block);
+    const cidr::HostRange<cidr::Ipv4> hosts = cidr::host_range(block);
 
-    Results results;
+    Results4 results;
     results.block = block;
     results.address = cidr::dotted(block.address);
     results.mask_length = block.length;
     results.class_text = address_class.text;
-    results.mask = cidr::dotted(cidr::mask_of(block.length));
+    results.mask = cidr::dotted(cidr::mask_of<cidr::Ipv4>(block.length));
     if (subnet_bits >= 0) {
         results.subnet_bits = subnet_bits;
         results.host_bits = 32 - block.length;

@@ -14,9 +14,9 @@
 
 namespace kestrin {
 
-template<typename F> struct BasicResults;
+template<typename F> struct Results;
 
-template<> struct BasicResults<cidr::Ipv4> {
+template<> struct Results<cidr::Ipv4> {
     // As the window shows them; a count is nothing where the window shows none (a supernet).
     std::string address;
     std::optional<std::int64_t> mask_length;
@@ -33,23 +33,23 @@ template<> struct BasicResults<cidr::Ipv4> {
     std::string mask_kind;
     // The address and the mask length as numbers: the wildcard, size, hexadecimal and integer forms, the
     // address type and the reverse names follow from these.
-    cidr::Block block;
+    cidr::Block4 block;
 
-    friend bool operator==(const BasicResults&, const BasicResults&) = default;
+    friend bool operator==(const Results&, const Results&) = default;
 };
 
-template<> struct BasicResults<cidr::Ipv6> {
+template<> struct Results<cidr::Ipv6> {
     cidr::Block6 block;
     std::string zone; // "eth0", or empty
 
-    friend bool operator==(const BasicResults&, const BasicResults&) = default;
+    friend bool operator==(const Results&, const Results&) = default;
 };
 
-using Results = BasicResults<cidr::Ipv4>;
-using Results6 = BasicResults<cidr::Ipv6>;
+using Results4 = Results<cidr::Ipv4>;
+using Results6 = Results<cidr::Ipv6>;
 
 // What the window shows for this address typed in with this mask length (1..32), computed without one.
-[[nodiscard]] Results results_for(cidr::Block block);
+[[nodiscard]] Results4 results_for(cidr::Block4 block);
 // An IPv6 address with its prefix length (0..128), and its zone where it was given one.
 [[nodiscard]] Results6 results_for(cidr::Block6 block, std::string_view zone);
 

@@ -41,7 +41,7 @@ namespace {
 
     // The block's size, 2^(bits - length), and the address as an unsigned integer: numbers in IPv4, and
     // decimal strings in IPv6, whose values a JSON reader's double could not hold exactly.
-    template<typename F> void append_size(std::string& out, cidr::BasicBlock<F> block)
+    template<typename F> void append_size(std::string& out, cidr::Block<F> block)
     {
         cidr::append_power_of_two(out, cidr::size_bits(block));
     }
@@ -119,7 +119,7 @@ namespace {
     }
 
     // The keys only IPv6 has a value for: null in IPv4.
-    template<typename F> void append_ipv6_keys(JsonLine& json, const BasicResults<F>& results)
+    template<typename F> void append_ipv6_keys(JsonLine& json, const Results<F>& results)
     {
         if constexpr (is_ipv4<F>) {
             json.null("address_full").null("zone").null("embedded_ipv4").null("multicast_scope").null("interface_mac");
@@ -174,9 +174,9 @@ namespace {
     // The results the window shows, for both families: IPv4's texts as the window shows them, IPv6's
     // written from the block, and nothing where IPv6 has no such thing.
     template<typename F> struct Shown {
-        const BasicResults<F>& results;
+        const Results<F>& results;
 
-        [[nodiscard]] cidr::BasicBlock<F> block() const { return results.block; }
+        [[nodiscard]] cidr::Block<F> block() const { return results.block; }
 
         void address(std::string& out) const
         {
@@ -242,7 +242,7 @@ namespace {
     // A text the window shows: IPv4's may hold what a user typed into the window, so it is escaped; IPv6's is
     // an address written here.
     template<typename F>
-    void shown_string(JsonLine& json, const JsonKey& key, const Shown<F>& shown, std::string Results::*field,
+    void shown_string(JsonLine& json, const JsonKey& key, const Shown<F>& shown, std::string Results4::*field,
         void (Shown<F>::*write)(std::string&) const)
     {
         if constexpr (is_ipv4<F>)
@@ -253,7 +253,7 @@ namespace {
 
     // What only IPv4 has: null in IPv6.
     template<typename F>
-    void ipv4_string(JsonLine& json, const JsonKey& key, const BasicResults<F>& results, std::string Results::*field)
+    void ipv4_string(JsonLine& json, const JsonKey& key, const Results<F>& results, std::string Results4::*field)
     {
         if constexpr (is_ipv4<F>)
             json.string(key, results.*field);
@@ -262,7 +262,7 @@ namespace {
     }
     template<typename F>
     void ipv4_count(
-        JsonLine& json, const JsonKey& key, const BasicResults<F>& results, std::optional<std::int64_t> Results::*field)
+        JsonLine& json, const JsonKey& key, const Results<F>& results, std::optional<std::int64_t> Results4::*field)
     {
         if constexpr (is_ipv4<F>)
             json.number(key, results.*field);
@@ -272,11 +272,11 @@ namespace {
 
 }
 
-template<typename F> void append_results_text(std::string& out, const BasicResults<F>& results)
+template<typename F> void append_results_text(std::string& out, const Results<F>& results)
 {
     const ResultLabels& label = result_labels;
     const Shown<F> shown { results };
-    const cidr::BasicBlock<F> block = results.block;
+    const cidr::Block<F> block = results.block;
     // One "label: value" line, the value written in place.
     const auto line = [&out](std::string_view name, auto&& write_value) {
         out.append(name).append(": ");
@@ -319,30 +319,30 @@ template<typename F> void append_results_text(std::string& out, const BasicResul
         append_ipv6_lines(out, results);
 }
 
-template<typename F> void append_results_json(std::string& out, const BasicResults<F>& results)
+template<typename F> void append_results_json(std::string& out, const Results<F>& results)
 {
     const Shown<F> shown { results };
-    const cidr::BasicBlock<F> block = results.block;
+    const cidr::Block<F> block = results.block;
     const cidr::AddressType& type = cidr::address_type_of(block.address);
     JsonLine json(out);
-    shown_string(json, "address", shown, &Results::address, &Shown<F>::address);
+    shown_string(json, "address", shown, &Results4::address, &Shown<F>::address);
     json.number("mask_length", shown.mask_length());
     json.plain_string("cidr", [&](std::string& s) { append_with_length(s, shown, &Shown<F>::address); });
-    ipv4_string(json, "class", results, &Results::class_text);
-    shown_string(json, "mask", shown, &Results::mask, &Shown<F>::mask);
-    ipv4_count(json, "subnet_bits", results, &Results::subnet_bits);
+    ipv4_string(json, "class", results, &Results4::class_text);
+    shown_string(json, "mask", shown, &Results4::mask, &Shown<F>::mask);
+    ipv4_count(json, "subnet_bits", results, &Results4::subnet_bits);
     json.number("host_bits", shown.host_bits());
-    ipv4_count(json, "max_subnets", results, &Results::max_subnets);
-    ipv4_count(json, "max_hosts", results, &Results::max_hosts);
-    shown_string(json, "subnet", shown, &Results::subnet, &Shown<F>::subnet);
-    ipv4_string(json, "broadcast", results, &Results::broadcast);
-    shown_string(json, "first_host", shown, &Results::first_host, &Shown<F>::first_host);
-    shown_string(json, "last_host", shown, &Results::last_host, &Shown<F>::last_host);
-    ipv4_string(json, "mask_kind", results, &Results::mask_kind);
+    ipv4_count(json, "max_subnets", results, &Results4::max_subnets);
+    ipv4_count(json, "max_hosts", results, &Results4::max_hosts);
+    shown_string(json, "subnet", shown, &Results4::subnet, &Shown<F>::subnet);
+    ipv4_string(json, "broadcast", results, &Results4::broadcast);
+    shown_string(json, "first_host", shown, &Results4::first_host, &Shown<F>::first_host);
+    shown_string(json, "last_host", shown, &Results4::last_host, &Shown<F>::last_host);
+    ipv4_string(json, "mask_kind", results, &Results4::mask_kind);
     json.plain_string(
         "wildcard", [&](std::string& s) { cidr::append_address<F>(s, cidr::wildcard_of<F>(block.length)); });
     if constexpr (is_ipv4<F>)
-        json.number("addresses", cidr::address_count(block.length));
+        json.number("addresses", cidr::address_count(block));
     else
         json.plain_string("addresses", [&](std::string& s) { append_size(s, block); });
     json.plain_string("address_hex", [&](std::string& s) { cidr::append_hex(s, block.address); });
@@ -364,9 +364,9 @@ template<typename F> void append_results_json(std::string& out, const BasicResul
     json.end();
 }
 
-template void append_results_text(std::string&, const Results&);
+template void append_results_text(std::string&, const Results4&);
 template void append_results_text(std::string&, const Results6&);
-template void append_results_json(std::string&, const Results&);
+template void append_results_json(std::string&, const Results4&);
 template void append_results_json(std::string&, const Results6&);
 
 } // namespace kestrin

@@ -39,7 +39,7 @@ namespace kestrin {
 // An IPv6 address has no lines for what it has no such thing as (class, subnet bits, the largest numbers
 // of subnets and hosts, broadcast, mask kind), and ends with 完整地址, then 区域, 内嵌 IPv4, 组播范围 and
 // 接口 MAC where it has them.
-template<typename F> void append_results_text(std::string& out, const BasicResults<F>& results);
+template<typename F> void append_results_text(std::string& out, const Results<F>& results);
 
 // The same results as one JSON object on one line, keys in this order, for both families:
 //   "address" "192.168.1.77", "mask_length" 26, "cidr" "192.168.1.77/26", "class" "C 类地址",
@@ -56,7 +56,7 @@ template<typename F> void append_results_text(std::string& out, const BasicResul
 // would round), "address_full" gives the eight groups, "zone" the zone or null, "embedded_ipv4" an object
 // {"kind", "ipv4"} (Teredo adds "server", "port" and "flags"), "multicast_scope" {"value", "name"}, and
 // "interface_mac" "xx:xx:xx:xx:xx:xx", each null where there is none.
-template<typename F> void append_results_json(std::string& out, const BasicResults<F>& results);
+template<typename F> void append_results_json(std::string& out, const Results<F>& results);
 
 // The text report's line for the address type, without its line break: "地址类型: 私有地址 (RFC 1918)",
 // "地址类型: 公网地址".

@@ -53,7 +53,7 @@ template<typename Row>
 inline constexpr Column<Row> addresses_column { "addresses", "地址数", count_width,
     [](Cell& cell, const Row& row) {
         if constexpr (family_of<Row>::version == 4)
-            cell.number(cidr::address_count(row.subnet.length));
+            cell.number(cidr::address_count(row.subnet));
         else
             cell.plain([&row](std::string& out) { cidr::append_power_of_two(out, cidr::size_bits(row.subnet)); });
     } };

@@ -30,13 +30,13 @@ namespace {
     // The addresses of the host range as the window shows it, /31 and /32 included.
     std::uint64_t hosts_in(int length)
     {
-        const cidr::HostRange range = cidr::host_range(cidr::Block { 0, length });
+        const cidr::HostRange<cidr::Ipv4> range = cidr::host_range(cidr::Block4 { 0, length });
         return std::uint64_t { range.last } - range.first + 1;
     }
 
     void append_sizes(std::string& out, int length)
     {
-        cidr::append_decimal(out, cidr::address_count(length));
+        cidr::append_decimal(out, cidr::address_count(cidr::Block4 { 0, length }));
         out += " 个地址，其中主机 ";
         cidr::append_decimal(out, hosts_in(length));
         out += " 个";
@@ -59,7 +59,7 @@ namespace {
 
     // A row as the list shows it: the subnet and its warning.
     struct ListRow {
-        cidr::Block subnet;
+        cidr::Block4 subnet;
         SubnetMark mark;
     };
 
@@ -73,7 +73,7 @@ namespace {
 
 SubnetList::SubnetList(std::uint32_t address, int mask_length, int class_number)
     : address_(address)
-    , class_network_(cidr::network_of(cidr::Block { address, natural_length_of(class_number) }))
+    , class_network_(cidr::network_of(cidr::Block4 { address, natural_length_of(class_number) }))
     // A supernet is split into itself: the one block of the mask length that holds the address.
     , split_({ address, std::min(checked_length(mask_length), class_network_.length) }, mask_length)
 {

@@ -58,14 +58,14 @@ public:
     SubnetList(std::uint32_t address, int mask_length, int class_number);
 
     [[nodiscard]] Kind kind() const;
-    [[nodiscard]] cidr::Block class_network() const { return class_network_; }
+    [[nodiscard]] cidr::Block4 class_network() const { return class_network_; }
     [[nodiscard]] int mask_length() const { return split_.length(); }
     [[nodiscard]] std::uint64_t row_count() const { return split_.count(); }
     // The row of the address's own subnet.
     [[nodiscard]] std::uint64_t current_row() const { return split_.index_of(address_); }
 
     // The block of a row, 0 <= row < row_count().
-    [[nodiscard]] cidr::Block subnet(std::uint64_t row) const { return split_[row]; }
+    [[nodiscard]] cidr::Block4 subnet(std::uint64_t row) const { return split_[row]; }
     [[nodiscard]] SubnetMark mark(std::uint64_t row) const;
     [[nodiscard]] std::string text(std::uint64_t row, SubnetColumn column) const;
 
@@ -86,8 +86,8 @@ public:
 
 private:
     std::uint32_t address_;
-    cidr::Block class_network_;
-    cidr::SubnetSplit split_;
+    cidr::Block4 class_network_;
+    cidr::SubnetSplit<cidr::Ipv4> split_;
 };
 
 // The rows the spans hold, each counted once however the spans overlap.

@@ -25,9 +25,9 @@ namespace {
 
 }
 
-Results results_of(const WindowModel& model)
+Results4 results_of(const WindowModel& model)
 {
-    Results results;
+    Results4 results;
     results.block = { window_address(model), model.scroll_value() };
     results.address = cidr::dotted(results.block.address);
     results.mask_length = count_in(model, ControlId::lbl_mask_bits);

@@ -13,7 +13,7 @@
 namespace kestrin {
 
 // What the window shows.
-[[nodiscard]] Results results_of(const WindowModel& model);
+[[nodiscard]] Results4 results_of(const WindowModel& model);
 
 // The address the window uses, results_of(model).block.address: the host-bit cells as the recalculation reads
 // them, without blanks at their ends and completed with zeros to eight digits.

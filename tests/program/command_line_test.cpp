@@ -135,13 +135,14 @@ TEST(CommandLine, BecomesTheWindowProgram)
 {
 #ifndef KESTRIN_WINDOW_BUILT
     GTEST_SKIP() << "built without the window";
-#endif
+#else
     const KestrinRun run = run_shell("$K -platform offscreen -style fusion 10.1.2.3/26 & pid=$!; "
                                      "for i in $(seq 100); do exe=$(readlink /proc/$pid/exe); "
                                      "case $exe in *kestrin-window) break;; esac; sleep 0.1; done; "
                                      "echo \"$exe\"; tr \"\\0\" \" \" < /proc/$pid/cmdline; echo; kill $pid");
     EXPECT_TRUE(run.out.starts_with(std::filesystem::path(KESTRIN_WINDOW_PATH).string() + "\n")) << run.out;
     EXPECT_NE(run.out.find(" -platform offscreen -style fusion 10.1.2.3/26 \n"), std::string::npos) << run.out;
+#endif
 }
 
 // Over ssh, say: no display, and no platform chosen. Qt would abort with a core dump; kestrin says in one

@@ -249,7 +249,7 @@ void SubnetListWindowTest::list_agrees_with_plain_arithmetic_and_the_cidr_layer(
 
     const bool split = length > expected.natural;
     const std::uint32_t first = split ? expected.network : reference::subnet_of(*typed, length);
-    const cidr::SubnetSplit cidr_split({ first, std::min(length, expected.natural) }, length);
+    const cidr::SubnetSplit<cidr::Ipv4> cidr_split({ first, std::min(length, expected.natural) }, length);
     const int last = expected.rows - 1;
     for (const int row : { 0, 1, expected.current, last - 1, last }) {
         if (row < 0 || row > last)
@@ -453,7 +453,7 @@ void SubnetListWindowTest::many_changes_update_the_list_once()
     QCoreApplication::processEvents();
     QCOMPARE(resets.count(), 1);
     QCOMPARE(moves.count(), 1);
-    QCOMPARE(list->list().class_network(), (cidr::Block { 0xAC000000, 16 }));
+    QCOMPARE(list->list().class_network(), (cidr::Block4 { 0xAC000000, 16 }));
     QCOMPARE(list->table().model()->rowCount(), 256);
     QCOMPARE(list->table().currentIndex().row(), 0);
 }

@@ -41,7 +41,7 @@ TEST(AddressType, HoldsAtBothEdgesOfEveryBlockAndEndsThere)
         { 0xF0000000, 4, "reserved", "RFC 1112" },
     };
     for (const Case& c : cases) {
-        const std::uint32_t last = c.first | wildcard_of(c.length);
+        const std::uint32_t last = c.first | wildcard_of<Ipv4>(c.length);
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.first));
         for (const std::uint32_t address : { c.first, last == 0xFFFFFFFF ? last - 1 : last }) {
             EXPECT_EQ(address_type_of(address).name, c.name);
@@ -73,7 +73,7 @@ TEST(AddressType, NamesEveryTypeInChineseAndListsTheRegistryMostSpecificFirst)
 {
     std::set<std::string_view> chinese_names;
     int previous_length = 32;
-    for (const SpecialBlock& special : special_blocks()) {
+    for (const SpecialBlock<Ipv4>& special : special_blocks<Ipv4>()) {
         EXPECT_FALSE(special.type.chinese_name.empty()) << special.type.name;
         EXPECT_LE(special.block.length, previous_length) << special.type.name;
         EXPECT_FALSE(has_host_bits(special.block)) << special.type.name;

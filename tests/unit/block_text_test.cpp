@@ -16,18 +16,18 @@ TEST(ReadBlock, GivesAPlainAddressItsNaturalMaskOrOneAddress)
 {
     struct Case {
         std::string text;
-        std::optional<Block> natural;
-        std::optional<Block> single;
+        std::optional<Block4> natural;
+        std::optional<Block4> single;
     };
     const std::vector<Case> cases = {
-        { "10.0.0.1", Block { 0x0A000001, 8 }, Block { 0x0A000001, 32 } },
-        { "126.255.255.255", Block { 0x7EFFFFFF, 8 }, Block { 0x7EFFFFFF, 32 } },
-        { "127.0.0.1", Block { 0x7F000001, 16 }, Block { 0x7F000001, 32 } },
-        { "191.1.2.3", Block { 0xBF010203, 16 }, Block { 0xBF010203, 32 } },
-        { "192.168.1.77", Block { 0xC0A8014D, 24 }, Block { 0xC0A8014D, 32 } },
-        { "255.255.255.255", Block { 0xFFFFFFFF, 24 }, Block { 0xFFFFFFFF, 32 } },
-        { " 010.001.0.7/26 ", Block { 0x0A010007, 26 }, Block { 0x0A010007, 26 } },
-        { "192.168.1.77 255.255.240.0", Block { 0xC0A8014D, 20 }, Block { 0xC0A8014D, 20 } },
+        { "10.0.0.1", Block4 { 0x0A000001, 8 }, Block4 { 0x0A000001, 32 } },
+        { "126.255.255.255", Block4 { 0x7EFFFFFF, 8 }, Block4 { 0x7EFFFFFF, 32 } },
+        { "127.0.0.1", Block4 { 0x7F000001, 16 }, Block4 { 0x7F000001, 32 } },
+        { "191.1.2.3", Block4 { 0xBF010203, 16 }, Block4 { 0xBF010203, 32 } },
+        { "192.168.1.77", Block4 { 0xC0A8014D, 24 }, Block4 { 0xC0A8014D, 32 } },
+        { "255.255.255.255", Block4 { 0xFFFFFFFF, 24 }, Block4 { 0xFFFFFFFF, 32 } },
+        { " 010.001.0.7/26 ", Block4 { 0x0A010007, 26 }, Block4 { 0x0A010007, 26 } },
+        { "192.168.1.77 255.255.240.0", Block4 { 0xC0A8014D, 20 }, Block4 { 0xC0A8014D, 20 } },
         { "1.2.3.4/0", std::nullopt, std::nullopt },
         { "1.2.3.4/33", std::nullopt, std::nullopt },
         { "300.1.1.1", std::nullopt, std::nullopt },
@@ -66,7 +66,7 @@ TEST(AppendDotted, WritesWhatTheReferenceWritesAndReadsBack)
         ASSERT_EQ(text, reference::dotted(address));
         ASSERT_EQ(read_address(text), address);
         const int length = static_cast<int>(address % 32) + 1;
-        ASSERT_EQ(block_text({ address, length }), text + "/" + std::to_string(length));
+        ASSERT_EQ(block_text<Ipv4>({ address, length }), text + "/" + std::to_string(length));
     }
 }
 

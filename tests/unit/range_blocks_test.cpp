@@ -19,23 +19,24 @@ namespace {
 using kestrin::reference::Interval;
 using kestrin::reference::merged;
 
-Interval interval_of(Block block)
+Interval interval_of(Block4 block)
 {
     return { subnet_of(block), broadcast_of(block) };
 }
 
 // The blocks are the canonical cover of exactly `expected`.
-void expect_canonical_cover(const std::vector<Block>& blocks, const std::vector<Interval>& expected)
+void expect_canonical_cover(const std::vector<Block4>& blocks, const std::vector<Interval>& expected)
 {
     std::vector<Interval> covered;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const Block block = blocks[i];
+        const Block4 block = blocks[i];
         ASSERT_FALSE(has_host_bits(block)) << i;
         if (i > 0) {
-            const Block before = blocks[i - 1];
+            const Block4 before = blocks[i - 1];
             ASSERT_LT(std::uint64_t { broadcast_of(before) }, std::uint64_t { block.address }) << "order, " << i;
             const bool siblings = before.length == block.length && before.length > 0
-                && subnet_of({ before.address, before.length - 1 }) == subnet_of({ block.address, block.length - 1 });
+                && subnet_of<Ipv4>({ before.address, before.length - 1 })
+                    == subnet_of<Ipv4>({ block.address, block.length - 1 });
             ASSERT_FALSE(siblings) << "mergeable pair at " << i;
         }
         covered.push_back(interval_of(block));
@@ -52,10 +53,11 @@ TEST(BlocksInRange, CoverTheRangeExactlyWithTheFewestBlocks)
     for (const auto& [first, last] : ranges) {
         SCOPED_TRACE(std::to_string(first) + ".." + std::to_string(last));
         expect_canonical_cover(
-            blocks_in_range(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)), { { first, last } });
+            blocks_in_range<Ipv4>(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last)),
+            { { first, last } });
     }
-    EXPECT_EQ(blocks_in_range(0, 0xFFFFFFFF), (std::vector<Block> { { 0, 0 } }));
-    EXPECT_EQ(blocks_in_range(1, 0xFFFFFFFE).size(), 62U);
+    EXPECT_EQ(blocks_in_range<Ipv4>(0, 0xFFFFFFFF), (std::vector<Block4> { { 0, 0 } }));
+    EXPECT_EQ(blocks_in_range<Ipv4>(1, 0xFFFFFFFE).size(), 62U);
 
     std::mt19937 random(11);
     for (int i = 0; i < 2000; ++i) {
@@ -65,27 +67,27 @@ TEST(BlocksInRange, CoverTheRangeExactlyWithTheFewestBlocks)
         if (last < first)
             std::swap(first, last);
         SCOPED_TRACE(std::to_string(first) + ".." + std::to_string(last));
-        expect_canonical_cover(blocks_in_range(first, last), { { first, last } });
+        expect_canonical_cover(blocks_in_range<Ipv4>(first, last), { { first, last } });
     }
 }
 
 TEST(Aggregate, CoversTheUnionWithTheFewestBlocks)
 {
-    EXPECT_EQ(aggregate({}), std::vector<Block> {});
-    EXPECT_EQ(aggregate({ { 0x0A000000, 25 }, { 0x0A000080, 25 }, { 0x0A000100, 24 } }),
-        (std::vector<Block> { { 0x0A000000, 23 } }));
-    EXPECT_EQ(aggregate({ { 0x0A0000FF, 24 }, { 0x0A000000, 8 }, { 0x0A000000, 8 } }),
-        (std::vector<Block> { { 0x0A000000, 8 } }));
-    EXPECT_EQ(aggregate({ { 0xFFFFFFFF, 32 }, { 0, 1 }, { 0x80000000, 1 } }), (std::vector<Block> { { 0, 0 } }));
+    EXPECT_EQ(aggregate<Ipv4>({}), std::vector<Block4> {});
+    EXPECT_EQ(aggregate<Ipv4>({ { 0x0A000000, 25 }, { 0x0A000080, 25 }, { 0x0A000100, 24 } }),
+        (std::vector<Block4> { { 0x0A000000, 23 } }));
+    EXPECT_EQ(aggregate<Ipv4>({ { 0x0A0000FF, 24 }, { 0x0A000000, 8 }, { 0x0A000000, 8 } }),
+        (std::vector<Block4> { { 0x0A000000, 8 } }));
+    EXPECT_EQ(aggregate<Ipv4>({ { 0xFFFFFFFF, 32 }, { 0, 1 }, { 0x80000000, 1 } }), (std::vector<Block4> { { 0, 0 } }));
 
     // Random sets: many near one another, so that they overlap, nest, repeat and touch.
     std::mt19937 random(17);
     for (int round = 0; round < 300; ++round) {
-        std::vector<Block> blocks;
+        std::vector<Block4> blocks;
         std::vector<Interval> intervals;
         const std::uint32_t base = static_cast<std::uint32_t>(random()) & 0xFFFF0000;
         for (std::uint32_t i = 1 + random() % 60; i > 0; --i) {
-            const Block block = network_of({ base + static_cast<std::uint32_t>(random() % 0x4000),
+            const Block4 block = network_of<Ipv4>({ base + static_cast<std::uint32_t>(random() % 0x4000),
                 round % 10 == 0 ? static_cast<int>(1 + random() % 32) : static_cast<int>(18 + random() % 15) });
             blocks.push_back(block);
             intervals.push_back(interval_of(block));
@@ -122,31 +124,31 @@ std::vector<Interval> difference(const std::vector<Interval>& kept, const std::v
 
 TEST(Exclude, LeavesTheNetworksLessTheBlocksAsTheFewestBlocks)
 {
-    EXPECT_EQ(exclude<Ipv4>({ { 0, 0 } }, { { 0, 0 } }), std::vector<Block> {});
-    EXPECT_EQ(exclude<Ipv4>({ { 0x0A000000, 24 } }, {}), (std::vector<Block> { { 0x0A000000, 24 } }));
+    EXPECT_EQ(exclude<Ipv4>({ { 0, 0 } }, { { 0, 0 } }), std::vector<Block4> {});
+    EXPECT_EQ(exclude<Ipv4>({ { 0x0A000000, 24 } }, {}), (std::vector<Block4> { { 0x0A000000, 24 } }));
     EXPECT_EQ(
-        exclude<Ipv4>({ { 0x0A000000, 24 } }, { { 0x0A000000, 25 } }), (std::vector<Block> { { 0x0A000080, 25 } }));
+        exclude<Ipv4>({ { 0x0A000000, 24 } }, { { 0x0A000000, 25 } }), (std::vector<Block4> { { 0x0A000080, 25 } }));
     // The private ranges out of the whole space: what a VPN's allowed addresses must be.
-    const std::vector<Block> allowed
+    const std::vector<Block4> allowed
         = exclude<Ipv4>({ { 0, 0 } }, { { 0x0A000000, 8 }, { 0xAC100000, 12 }, { 0xC0A80000, 16 } });
     expect_canonical_cover(allowed,
         { { 0, 0x09FFFFFF }, { 0x0B000000, 0xAC0FFFFF }, { 0xAC200000, 0xC0A7FFFF }, { 0xC0A90000, 0xFFFFFFFF } });
 
     std::mt19937 random(23);
     for (int round = 0; round < 300; ++round) {
-        std::vector<Block> networks;
-        std::vector<Block> holes;
+        std::vector<Block4> networks;
+        std::vector<Block4> holes;
         std::vector<Interval> kept;
         std::vector<Interval> cut;
         const std::uint32_t base = static_cast<std::uint32_t>(random()) & 0xFFFF0000;
         for (std::uint32_t i = random() % 8; i > 0; --i) {
             networks.push_back(network_of(
-                Block { base + static_cast<std::uint32_t>(random() % 0x4000), static_cast<int>(16 + random() % 17) }));
+                Block4 { base + static_cast<std::uint32_t>(random() % 0x4000), static_cast<int>(16 + random() % 17) }));
             kept.push_back(interval_of(networks.back()));
         }
         for (std::uint32_t i = random() % 40; i > 0; --i) {
             holes.push_back(network_of(
-                Block { base + static_cast<std::uint32_t>(random() % 0x4000), static_cast<int>(18 + random() % 15) }));
+                Block4 { base + static_cast<std::uint32_t>(random() % 0x4000), static_cast<int>(18 + random() % 15) }));
             cut.push_back(interval_of(holes.back()));
         }
         SCOPED_TRACE(round);

@@ -115,12 +115,12 @@ TEST(ReadCommandLine, ReadsEachModeWithItsOptionsAnywhere)
 {
     const auto split = read_as<cli::request::Split>({ "10.1.2.3/16", "--json", "--split=24" });
     EXPECT_EQ(split.format, cli::Format::json);
-    EXPECT_EQ(split.network, cidr::AnyBlock(cidr::Block { 0x0A010000, 16 }));
+    EXPECT_EQ(split.network, cidr::AnyBlock(cidr::Block4 { 0x0A010000, 16 }));
     EXPECT_EQ(split.length, 24);
 
     const auto hosts = read_as<cli::request::Hosts>({ "-hosts", "120,50,1", "10.0.0.0" });
     EXPECT_EQ(hosts.counts, (std::vector<std::uint64_t> { 120, 50, 1 }));
-    EXPECT_EQ(hosts.network, (cidr::Block { 0x0A000000, 8 })); // a plain address: its class's natural mask
+    EXPECT_EQ(hosts.network, (cidr::Block4 { 0x0A000000, 8 })); // a plain address: its class's natural mask
 
     const auto range = read_as<cli::request::Range>({ "--range", "10.0.0.1", "10.0.0.1" });
     EXPECT_EQ(range.span, cli::AnySpan(cidr::Span<cidr::Ipv4> { 0x0A000001u, 0x0A000001u }));
@@ -128,13 +128,13 @@ TEST(ReadCommandLine, ReadsEachModeWithItsOptionsAnywhere)
     const auto aggregate
         = read_as<cli::request::Aggregate>({ "--aggregate", "10.0.0.1", "-", "10.0.0.0 255.255.255.0" });
     ASSERT_EQ(aggregate.operands.size(), 3U);
-    EXPECT_EQ(aggregate.operands[0].block, cidr::AnyBlock(cidr::Block { 0x0A000001, 32 })); // a plain address: itself
+    EXPECT_EQ(aggregate.operands[0].block, cidr::AnyBlock(cidr::Block4 { 0x0A000001, 32 })); // a plain address: itself
     EXPECT_EQ(aggregate.operands[1].block, std::nullopt);
-    EXPECT_EQ(aggregate.operands[2].block, cidr::AnyBlock(cidr::Block { 0x0A000000, 24 }));
+    EXPECT_EQ(aggregate.operands[2].block, cidr::AnyBlock(cidr::Block4 { 0x0A000000, 24 }));
 
     const auto print = read_as<cli::request::Print>({ "-platform", "offscreen", "--print", "--", "192.168.1.77", "-" });
     ASSERT_EQ(print.operands.size(), 2U);
-    EXPECT_EQ(print.operands[0].block, cidr::AnyBlock(cidr::Block { 0xC0A8014D, 24 }));
+    EXPECT_EQ(print.operands[0].block, cidr::AnyBlock(cidr::Block4 { 0xC0A8014D, 24 }));
 
     const auto window
         = read_as<cli::request::Window>({ "-style", "fusion", "-reverse", "--platform", "xcb", " 10.1.2.3 " });

@@ -94,7 +94,7 @@ TEST(SubnetList, RowsAgreeWithPlainArithmeticAndTheSplit)
 
         const int natural = 8 * reference::class_number_of(reference::octet_of(c.address, 0));
         const std::uint32_t network = reference::subnet_of(c.address, natural);
-        ASSERT_EQ(list.class_network(), (cidr::Block { network, natural }));
+        ASSERT_EQ(list.class_network(), (cidr::Block4 { network, natural }));
         ASSERT_EQ(list.mask_length(), c.length);
         const bool split = c.length > natural;
         EXPECT_EQ(list.kind(),
@@ -109,7 +109,7 @@ TEST(SubnetList, RowsAgreeWithPlainArithmeticAndTheSplit)
         if (last > 0)
             rows.insert(rows.end(), { 1, last - 1 });
         const std::uint32_t first_subnet = split ? network : reference::subnet_of(c.address, c.length);
-        const cidr::SubnetSplit expected_split({ first_subnet, std::min(c.length, natural) }, c.length);
+        const cidr::SubnetSplit<cidr::Ipv4> expected_split({ first_subnet, std::min(c.length, natural) }, c.length);
         for (const std::uint64_t row : rows) {
             SCOPED_TRACE("row " + std::to_string(row));
             const auto subnet = static_cast<std::uint32_t>(first_subnet + (row << (32 - c.length)));
@@ -158,7 +158,7 @@ TEST(SubnetList, FollowsTheWindowsClassNumberRatherThanTheAddress)
     ASSERT_EQ(window_address(model) >> 24, 251u);
 
     const SubnetList list = subnet_list_of(model);
-    EXPECT_EQ(list.class_network(), (cidr::Block { 0xFB000000, 8 }));
+    EXPECT_EQ(list.class_network(), (cidr::Block4 { 0xFB000000, 8 }));
     EXPECT_EQ(list.row_count(), 4u);
     EXPECT_EQ(model.text(lbl_info(1)), "2"); // 子网最多: the window leaves out the two marked rows
 }

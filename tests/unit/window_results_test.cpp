@@ -207,7 +207,7 @@ TEST(ResultsFor, IsWhatTheWindowShowsForThePastedAddress)
     for (int i = 0; i < 100; ++i)
         addresses.push_back(static_cast<std::uint32_t>(random()));
     for_each_pasted(addresses, [](const WindowModel& model, std::uint32_t address, int length) {
-        const Results from_integers = results_for({ address, length });
+        const Results4 from_integers = results_for({ address, length });
         ASSERT_EQ(results_of(model), from_integers);
         std::string text;
         append_results_text(text, from_integers);

@@ -1,8 +1,9 @@
-// Rows printed from the definitions of their columns, in three layouts: a text table for people (every value
+// Rows printed from the definitions of their columns, in four layouts: a text table for people (every value
 // padded to its column's width in terminal columns, the last column unpadded), JSON Lines for scripts (one
-// object a row, keyed by the columns' keys) and tab-separated lines for the clipboard. A column says once
-// what its value is and how it is written; the layout alone decides quotes, padding and separators. Knows
-// nothing of what the rows hold.
+// object a row, keyed by the columns' keys), CSV for spreadsheets (RFC 4180: a heading of the keys, a
+// record a row, CRLF line ends) and tab-separated lines for the clipboard. A column says once what its value
+// is and how it is written; the layout alone decides quotes, padding and separators. Knows nothing of what
+// the rows hold.
 #pragma once
 
 #include "text/json_line.h"
@@ -19,41 +20,54 @@
 
 namespace kestrin {
 
+// Who reads a row: people (a text table, labelled lines, the clipboard), or a program (JSON, CSV). People
+// read the program's words in Chinese and numbers in words where the program says so; programs read the
+// English terms, numbers as numbers, and nothing for "none".
+enum class Layout : std::uint8_t {
+    people,
+    json,
+    csv,
+};
+
 // Where a column writes its value, appending to the row's line. The same writer serves every layout: only
-// JSON puts quotes around text.
+// JSON and CSV put quotes around text, each by its own rule.
 class Cell {
 public:
-    Cell(std::string& out, bool json)
+    Cell(std::string& out, Layout layout)
         : out_(out)
-        , json_(json)
+        , layout_(layout)
     {
     }
 
-    // Text the caller appends straight into the line (write(std::string&)); it must need no escaping in JSON:
-    // digits, dots, colons, slashes and ASCII letters, such as an address or a name of the program's.
+    [[nodiscard]] Layout layout() const { return layout_; }
+
+    // Text the caller appends straight into the line (write(std::string&)); it must need no escaping in JSON
+    // or CSV: digits, dots, colons, slashes and ASCII letters, such as an address or a name of the program's.
     template<typename Write> void plain(Write&& write)
     {
-        if (json_)
+        if (layout_ == Layout::json)
             out_ += '"';
         write(out_);
-        if (json_)
+        if (layout_ == Layout::json)
             out_ += '"';
     }
-    // Any text, escaped in JSON.
+    // Any text, escaped in JSON, quoted in CSV where it holds a comma, a quote or a line break.
     void text(std::string_view value);
-    // A number for scripts, said in words for people ("第 3 行").
+    // A number for programs, said in words for people ("第 3 行").
     void number(std::uint64_t value, std::string_view for_people)
     {
-        if (json_)
-            number(value);
-        else
+        if (layout_ == Layout::people)
             text(for_people);
+        else
+            number(value);
     }
-    // A word of the program's own: an English term for scripts, its Chinese for people.
-    void term(std::string_view json_term, std::string_view people_term)
+    // A word of the program's own: an English term for programs, its Chinese for people.
+    void term(std::string_view program_term, std::string_view people_term)
     {
-        if (json_)
-            out_.append(1, '"').append(json_term).append(1, '"');
+        if (layout_ == Layout::json)
+            out_.append(1, '"').append(program_term).append(1, '"');
+        else if (layout_ == Layout::csv)
+            out_ += program_term;
         else
             text(people_term);
     }
@@ -62,6 +76,14 @@ public:
         char digits[20];
         const auto result = std::to_chars(digits, digits + sizeof digits, value);
         out_.append(digits, result.ptr);
+    }
+    // No value: null in JSON, an empty field in CSV, and what people are told instead.
+    void none(std::string_view for_people)
+    {
+        if (layout_ == Layout::json)
+            out_.append("null", 4);
+        else if (layout_ == Layout::people)
+            text(for_people);
     }
 
     // Whether text beyond ASCII went in since the last call: only then does a text table measure a value's
@@ -75,7 +97,7 @@ public:
 
 private:
     std::string& out_;
-    bool json_;
+    Layout layout_;
     bool non_ascii_ { false };
 };
 
@@ -141,7 +163,7 @@ template<const auto& Columns> void append_text_heading(std::string& out)
 template<const auto& Columns, typename Row> void append_text_row(std::string& out, const Row& row)
 {
     constexpr std::size_t count = std::size(Columns);
-    Cell cell(out, false);
+    Cell cell(out, Layout::people);
     table_detail::for_each_index<count>([&](auto i) {
         const std::size_t start = out.size();
         Columns[i].write(cell, row);
@@ -155,7 +177,7 @@ template<const auto& Columns, typename Row> void append_text_row(std::string& ou
 // One JSON object on one line; the columns without a key are left out.
 template<const auto& Columns, typename Row> void append_json_row(std::string& out, const Row& row)
 {
-    Cell cell(out, true);
+    Cell cell(out, Layout::json);
     char separator = '{';
     table_detail::for_each_index<std::size(Columns)>([&](auto i) {
         if constexpr (!Columns[i].key.empty()) {
@@ -170,6 +192,36 @@ template<const auto& Columns, typename Row> void append_json_row(std::string& ou
     out += separator == '{' ? "{}\n" : "}\n";
 }
 
+// The CSV heading: the keys of the columns that have one, which are the columns a CSV record holds.
+template<const auto& Columns> void append_csv_heading(std::string& out)
+{
+    bool first = true;
+    table_detail::for_each_index<std::size(Columns)>([&](auto i) {
+        if constexpr (!Columns[i].key.empty()) {
+            if (!first)
+                out += ',';
+            first = false;
+            out += Columns[i].key;
+        }
+    });
+    out += "\r\n";
+}
+
+template<const auto& Columns, typename Row> void append_csv_row(std::string& out, const Row& row)
+{
+    Cell cell(out, Layout::csv);
+    bool first = true;
+    table_detail::for_each_index<std::size(Columns)>([&](auto i) {
+        if constexpr (!Columns[i].key.empty()) {
+            if (!first)
+                out += ',';
+            first = false;
+            Columns[i].write(cell, row);
+        }
+    });
+    out += "\r\n";
+}
+
 template<const auto& Columns> void append_tab_separated_titles(std::string& out)
 {
     constexpr std::size_t count = std::size(Columns);
@@ -182,7 +234,7 @@ template<const auto& Columns> void append_tab_separated_titles(std::string& out)
 template<const auto& Columns, typename Row> void append_tab_separated_row(std::string& out, const Row& row)
 {
     constexpr std::size_t count = std::size(Columns);
-    Cell cell(out, false);
+    Cell cell(out, Layout::people);
     table_detail::for_each_index<count>([&](auto i) {
         Columns[i].write(cell, row);
         out += i + 1 < count ? '\t' : '\n';
@@ -193,7 +245,7 @@ template<const auto& Columns, typename Row> void append_tab_separated_row(std::s
 template<typename Row> [[nodiscard]] std::string cell_text(const Column<Row>& column, const Row& row)
 {
     std::string text;
-    Cell cell(text, false);
+    Cell cell(text, Layout::people);
     column.write(cell, row);
     return text;
 }

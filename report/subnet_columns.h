@@ -7,8 +7,10 @@
 
 #include "cidr/block.h"
 #include "cidr/block_text.h"
+#include "report/family_traits.h"
 #include "text/table.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -17,10 +19,10 @@ namespace kestrin {
 // The family of a row's block.
 template<typename Row> using family_of = typename decltype(Row::subnet)::family;
 
-// A column leaves two blanks beside its widest value: a CIDR block (18 characters in IPv4, 43 in IPv6), an
-// address (15 or 39), a count (10).
-template<typename F> inline constexpr std::size_t block_width = F::version == 4 ? 20 : 45;
-template<typename F> inline constexpr std::size_t address_width = F::version == 4 ? 17 : 41;
+// A column leaves two blanks beside its widest value: a CIDR block and an address as the family writes them
+// (family_traits.h), a count (10).
+template<typename F> inline constexpr std::size_t block_width = FamilyTraits<F>::block_width;
+template<typename F> inline constexpr std::size_t address_width = FamilyTraits<F>::address_width;
 inline constexpr std::size_t count_width = 12;
 
 template<typename Row>
@@ -48,24 +50,20 @@ inline constexpr Column<Row> broadcast_column { "broadcast", "广播地址", add
         cell.plain([&row](std::string& out) { cidr::append_address<family_of<Row>>(out, cidr::last_of(row.subnet)); });
     } };
 
-// IPv6 sizes reach 2^128: a decimal string, exact, where a JSON reader's double would round.
+// A number, or a decimal string where the family's sizes reach beyond what a JSON reader's double holds.
 template<typename Row>
 inline constexpr Column<Row> addresses_column { "addresses", "地址数", count_width,
-    [](Cell& cell, const Row& row) {
-        if constexpr (family_of<Row>::version == 4)
-            cell.number(cidr::address_count(row.subnet));
-        else
-            cell.plain([&row](std::string& out) { cidr::append_power_of_two(out, cidr::size_bits(row.subnet)); });
-    } };
+    [](Cell& cell, const Row& row) { FamilyTraits<family_of<Row>>::size(cell, row.subnet); } };
 
-// The columns every subnet row starts with: the broadcast address where the family has one.
+// The columns every subnet row starts with, the broadcast address last where the family has one: as many of
+// these four as the family's subnet rows have.
 template<typename Row>
 inline constexpr auto subnet_columns = [] {
-    if constexpr (family_of<Row>::has_broadcast)
-        return std::array<Column<Row>, 4> { subnet_column<Row>, first_host_column<Row>, last_host_column<Row>,
-            broadcast_column<Row> };
-    else
-        return std::array<Column<Row>, 3> { subnet_column<Row>, first_host_column<Row>, last_host_column<Row> };
+    constexpr std::array all { subnet_column<Row>, first_host_column<Row>, last_host_column<Row>,
+        broadcast_column<Row> };
+    std::array<Column<Row>, FamilyTraits<family_of<Row>>::subnet_columns> columns {};
+    std::copy_n(all.begin(), columns.size(), columns.begin());
+    return columns;
 }();
 
 } // namespace kestrin

@@ -77,6 +77,16 @@ public:
         const auto result = std::to_chars(digits, digits + sizeof digits, value);
         out_.append(digits, result.ptr);
     }
+    // A list or an object that write(std::string&) writes as compact JSON: as it is in JSON, and that text as
+    // one field elsewhere, so that a CSV reader gets back exactly what JSON says.
+    template<typename Write> void json(Write&& write)
+    {
+        if (layout_ == Layout::json)
+            return write(out_);
+        std::string json;
+        write(json);
+        text(json);
+    }
     // No value: null in JSON, an empty field in CSV, and what people are told instead.
     void none(std::string_view for_people)
     {

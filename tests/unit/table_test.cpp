@@ -92,6 +92,33 @@ TEST(Table, WritesCsvRecordsAsRfc4180Says)
     }
 }
 
+// A list or an object: as it is in JSON, and its JSON text in one field elsewhere, quoted as CSV quotes any.
+TEST(Table, WritesAJsonValueAsOneCsvField)
+{
+    struct Pair {
+        int first;
+        int second;
+    };
+    static constexpr std::array<Column<Pair>, 2> pair_columns { {
+        { "pair", "对", 0,
+            [](Cell& cell, const Pair& pair) {
+                cell.json([&pair](std::string& out) {
+                    out += "[" + std::to_string(pair.first) + "," + std::to_string(pair.second) + "]";
+                });
+            } },
+        { "first", "首", 0, [](Cell& cell, const Pair& pair) { cell.number(static_cast<std::uint64_t>(pair.first)); } },
+    } };
+    std::string json;
+    append_json_row<pair_columns>(json, Pair { 1, 2 });
+    EXPECT_EQ(json, "{\"pair\":[1,2],\"first\":1}\n");
+    std::string csv;
+    append_csv_row<pair_columns>(csv, Pair { 1, 2 });
+    EXPECT_EQ(csv, "\"[1,2]\",1\r\n");
+    std::string text;
+    append_tab_separated_row<pair_columns>(text, Pair { 1, 2 });
+    EXPECT_EQ(text, "[1,2]\t1\n");
+}
+
 TEST(Table, SeparatesTheClipboardsColumnsByTabs)
 {
     std::string out;

@@ -50,13 +50,16 @@ TEST(ReadAddress, TakesAnAddressWithoutAMaskOnly)
     EXPECT_EQ(read_address("192.168.1"), std::nullopt);
 }
 
-// Every octet value in every position, and random addresses, read back through the reader.
+// Every octet value in every position, beside octets of one digit and of three, and random addresses, read
+// back through the reader.
 TEST(AppendDotted, WritesWhatTheReferenceWritesAndReadsBack)
 {
     std::vector<std::uint32_t> addresses;
-    for (std::uint32_t octet = 0; octet < 256; ++octet) {
-        for (int shift = 0; shift < 32; shift += 8)
-            addresses.push_back(octet << shift | 0x01010101u);
+    for (const std::uint32_t others : { 0x01010101u, 0xFFFFFFFFu }) {
+        for (std::uint32_t octet = 0; octet < 256; ++octet) {
+            for (int shift = 0; shift < 32; shift += 8)
+                addresses.push_back((others & ~(0xFFu << shift)) | octet << shift);
+        }
     }
     std::mt19937 random(5);
     for (int i = 0; i < 2000; ++i)

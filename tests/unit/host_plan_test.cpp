@@ -2,12 +2,12 @@
 // address, and the rest as the fewest blocks; or the first count that finds no room.
 #include "cidr/host_plan.h"
 
-#include "cidr/range_blocks.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace kestrin::cidr;
@@ -55,11 +55,49 @@ TEST(PlanHosts, NamesTheFirstCountThatFindsNoRoom)
     EXPECT_EQ(std::get<NoRoom>(plan_hosts<Ipv4>({ 0x0A000000, 31 }, two_hosts)).index, 0U);
 }
 
-// Random plans, checked for what makes a plan right rather than against a second planner: each block the
-// smallest for its count, inside the network and aligned, placed largest first and gap-free from the start
-// (so each at the lowest free address), the free rest exactly the remainder; and a failure exactly when
-// the blocks' sizes add up to more than the network holds.
-TEST(PlanHosts, IsMinimalDisjointInsideAndFailsExactlyWhenTheSizesDoNotFit)
+namespace {
+
+// The plan worked out apart from the planner, from what a plan is: each count's block the smallest whose
+// 2^bits - 2 hosts hold it (a /30 at the least), the largest first and equal sizes in the order asked, laid end
+// to end from the network's first address; then the rest as the fewest blocks, each the largest that is aligned
+// where it starts and ends inside the network. Nothing where the blocks do not fit.
+std::optional<HostPlan<Ipv4>> plan_apart(Block4 network, const std::vector<std::uint64_t>& counts)
+{
+    std::vector<std::pair<int, std::uint64_t>> sized;
+    for (const std::uint64_t count : counts) {
+        int bits = 2;
+        while (bits <= 32 && (std::uint64_t { 1 } << bits) - 2 < count)
+            ++bits;
+        if (bits > 32)
+            return std::nullopt;
+        sized.emplace_back(bits, count);
+    }
+    std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    HostPlan<Ipv4> plan;
+    std::uint64_t next = network.address;
+    const std::uint64_t end = next + (std::uint64_t { 1 } << (32 - network.length));
+    for (const auto& [bits, count] : sized) {
+        if (next + (std::uint64_t { 1 } << bits) > end)
+            return std::nullopt;
+        plan.subnets.push_back({ count, { static_cast<std::uint32_t>(next), 32 - bits } });
+        next += std::uint64_t { 1 } << bits;
+    }
+    while (next < end) {
+        int bits = 0;
+        while (bits < 32 && next % (std::uint64_t { 2 } << bits) == 0 && next + (std::uint64_t { 2 } << bits) <= end)
+            ++bits;
+        plan.free.push_back({ static_cast<std::uint32_t>(next), 32 - bits });
+        next += std::uint64_t { 1 } << bits;
+    }
+    return plan;
+}
+
+}
+
+// Random plans against the plan worked out apart, over networks from /16 to /30 and counts that fill a random
+// share of them, often more than they hold.
+TEST(PlanHosts, IsThePlanWorkedOutApart)
 {
     std::mt19937 random(23);
     for (int round = 0; round < 2000; ++round) {
@@ -68,37 +106,15 @@ TEST(PlanHosts, IsMinimalDisjointInsideAndFailsExactlyWhenTheSizesDoNotFit)
         std::vector<std::uint64_t> counts(1 + random() % 8);
         for (std::uint64_t& count : counts)
             count = 1 + random() % (std::uint64_t { 1 } << (32 - length)) / (1 + random() % 8);
-        std::uint64_t total = 0;
-        for (const std::uint64_t count : counts)
-            total += std::uint64_t { 1 } << *host_bits_for<Ipv4>(count);
         SCOPED_TRACE(round);
 
         const auto planned = plan_hosts<Ipv4>(network, counts);
-        if (total > address_count(Block4 { 0, length })) {
-            ASSERT_TRUE(std::holds_alternative<NoRoom>(planned));
+        const std::optional<HostPlan<Ipv4>> expected = plan_apart(network, counts);
+        if (!expected) {
+            EXPECT_TRUE(std::holds_alternative<NoRoom>(planned));
             continue;
         }
         ASSERT_TRUE(std::holds_alternative<HostPlan<Ipv4>>(planned));
-        const HostPlan<Ipv4>& plan = std::get<HostPlan<Ipv4>>(planned);
-        // Largest first, equal sizes in the order asked.
-        std::vector<std::uint64_t> order = counts;
-        std::stable_sort(order.begin(), order.end(),
-            [](std::uint64_t a, std::uint64_t b) { return *host_bits_for<Ipv4>(a) > *host_bits_for<Ipv4>(b); });
-        ASSERT_EQ(plan.subnets.size(), counts.size());
-        std::uint64_t next = network.address;
-        for (std::size_t i = 0; i < plan.subnets.size(); ++i) {
-            const PlannedSubnet<Ipv4>& subnet = plan.subnets[i];
-            const int bits = 32 - subnet.subnet.length;
-            ASSERT_EQ(subnet.hosts, order[i]);
-            ASSERT_EQ(bits, *host_bits_for<Ipv4>(subnet.hosts));
-            ASSERT_EQ(subnet.subnet.address, next);
-            ASSERT_FALSE(has_host_bits<Ipv4>(subnet.subnet));
-            next += std::uint64_t { 1 } << bits;
-        }
-        const std::uint64_t end = std::uint64_t { network.address } + address_count(Block4 { 0, length });
-        ASSERT_LE(next, end);
-        EXPECT_EQ(plan.free,
-            next == end ? std::vector<Block4> {}
-                        : blocks_in_range<Ipv4>(static_cast<std::uint32_t>(next), static_cast<std::uint32_t>(end - 1)));
+        EXPECT_EQ(std::get<HostPlan<Ipv4>>(planned), *expected);
     }
 }

@@ -42,6 +42,7 @@ TEST(Layout, OnlyTheOctetBoxesAndTheHostRangeAreTabStops)
     const std::vector<std::string> expected { "sub_address(0)", "sub_address(1)", "sub_address(2)", "sub_address(3)",
         "txt_hosts" };
     EXPECT_EQ(stops, expected);
+    // The text boxes (four octets, sixteen binary boxes, the host range), the scroll bar and the button.
     EXPECT_EQ(focus_order().size(), 23u);
 }
 
@@ -56,6 +57,7 @@ TEST(Layout, NamesRoundTripAndArraysAreIndexedFromZero)
     EXPECT_EQ(control_named("sub_address"), std::nullopt);
 }
 
+// The fixed texts keep exactly their blanks, leading and trailing ones included.
 TEST(Layout, FixedTextsKeepTheirBlanks)
 {
     struct Case {
@@ -82,19 +84,26 @@ TEST(Layout, FixedTextsKeepTheirBlanks)
         { ControlId::Label8, "注释到:" },
         { ControlId::lbl_bonus, "0.0.0.0" },
         { ControlId::lbl_bonus2, "0.0.0.0" },
-        { ControlId::Label7, "k@example.org" },
-        { ControlId::Label6, "请访问: https://kestrin.example.org       " },
-        { ControlId::Label5,
-            "Kestrin     -- 计算 IP 子网的免费工具 --    作者: Kestrin 项目组   1998 年 4 月      汉化: Kestrin 项目组 "
-            "         " },
     };
     for (const Case& c : cases)
         EXPECT_EQ(layout_of(c.id).initial_text, c.text) << display_name(c.id);
-    EXPECT_EQ(
-        window_layout.caption, "Kestrin v1.0       -----  子 网 掩 码 计 算 器 -----     https://kestrin.example.org");
     EXPECT_EQ(window_layout.version_text, "1.00.0006");
     EXPECT_EQ(window_layout.client_width, 7815);
     EXPECT_EQ(window_layout.client_height, 6195);
+}
+
+// The texts that name the maker are made of fixed pieces and blanks around the maker's names and addresses,
+// whatever those are.
+TEST(Layout, MakerTextsJoinTheirPiecesAroundTheIdentity)
+{
+    const std::string web_address = identity::web_address;
+    EXPECT_EQ(window_layout.caption,
+        std::string(identity::product_name) + " v1.0       -----  子 网 掩 码 计 算 器 -----     " + web_address);
+    EXPECT_EQ(layout_of(ControlId::Label5).initial_text,
+        std::string(identity::product_name) + "     -- 计算 IP 子网的免费工具 --    作者: " + identity::author_name
+            + "   1998 年 4 月      汉化: " + identity::translator_name + "          ");
+    EXPECT_EQ(layout_of(ControlId::Label6).initial_text, "请访问: " + web_address + "       ");
+    EXPECT_EQ(layout_of(ControlId::Label7).initial_text, identity::contact_email);
 }
 
 TEST(Layout, PlacesTheBinaryPanelInColumnsAndRows)
@@ -117,6 +126,8 @@ TEST(Layout, PlacesTheBinaryPanelInColumnsAndRows)
             EXPECT_FALSE(box.tab_stop);
             EXPECT_FALSE(box.border);
             ASSERT_TRUE(box.back_color.has_value());
+            EXPECT_EQ(box.back_color->red, 255);
+            EXPECT_EQ(box.back_color->green, 255);
             EXPECT_EQ(box.back_color->blue, 0);
             ASSERT_TRUE(box.font.has_value());
             EXPECT_EQ(box.font->face, "Courier");

@@ -32,7 +32,7 @@ using ResultWriters = std::tuple<ResultWriter<cidr::Ipv4>, ResultWriter<cidr::Ip
 // Whether the text report has a line for a field without a value.
 enum class PeopleLine : std::uint8_t {
     always, // with what the field tells people instead, such as 无 for a count the window does not show
-    where_valued, // none: an IPv6 address without a zone says nothing of zones
+    where_valued, // no line: an IPv6 address without a zone says nothing of zones
 };
 
 struct ResultField {
@@ -67,7 +67,8 @@ namespace result_writing {
         return { nullptr, ipv6 };
     }
 
-    // A count as the window shows it, or 无 where it shows none (a supernet).
+    // A count as the window shows it, or 无 where it shows none (a supernet). The window writes no negative
+    // count.
     inline void count(Cell& cell, const std::optional<std::int64_t>& value)
     {
         if (value)
@@ -150,8 +151,6 @@ inline constexpr auto result_fields = [] {
     using namespace result_writing;
     using cidr::Ipv4;
     using cidr::Ipv6;
-    using Results4 = Results<Ipv4>;
-    using Results6 = Results<Ipv6>;
     const ResultLabels& label = result_labels;
     return std::array {
         ResultField { "address", {},

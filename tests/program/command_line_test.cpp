@@ -100,7 +100,7 @@ TEST(CommandLine, ReadsStandardInputAndRefusesOnStandardError)
     const KestrinRun batch = run_shell("printf \"10.0.0.1\\n300.1.1.1\\n\" | $K --print --json -");
     EXPECT_EQ(batch.status, 1);
     EXPECT_TRUE(batch.out.starts_with("{\"address\":\"10.0.0.1\",\"mask_length\":8,")) << batch.out;
-    EXPECT_EQ(batch.errors, "kestrin: 第 2 行: 无效的地址 \"300.1.1.1\"\n");
+    EXPECT_EQ(batch.errors, "kestrin: 第 2 行: 八位组大于 255 \"300.1.1.1\"\n");
 
     const KestrinRun refused = run_shell("$K --split 20 10.0.0.0/24");
     EXPECT_EQ(refused.status, 2);

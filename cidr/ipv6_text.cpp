@@ -57,12 +57,17 @@ namespace {
         Groups groups;
         if (text.empty())
             return groups;
+        // A bad group with a dot in it is a dotted tail out of place; the dot is looked for only then, and in
+        // the last group, so that a plain address pays for no search (bench/cli: a million a second).
+        const auto bad_group = [](std::string_view group) {
+            return group.find('.') != std::string_view::npos ? BlockFault::ipv6_dotted_tail : BlockFault::ipv6_group;
+        };
         for (;;) {
             const std::size_t colon = text.find(':');
             const std::string_view group = text.substr(0, colon);
-            if (group.find('.') != std::string_view::npos) {
+            if (colon == std::string_view::npos && may_end_dotted && group.find('.') != std::string_view::npos) {
                 const auto tail = dotted_tail(group);
-                if (colon != std::string_view::npos || !may_end_dotted || !tail)
+                if (!tail)
                     return BlockFault::ipv6_dotted_tail;
                 if (groups.count > 6)
                     return BlockFault::ipv6_group_count;
@@ -71,14 +76,14 @@ namespace {
                 return groups;
             }
             if (group.empty() || group.size() > 4)
-                return BlockFault::ipv6_group;
+                return bad_group(group);
             if (groups.count == 8)
                 return BlockFault::ipv6_group_count;
             unsigned value = 0;
             for (const char c : group) {
                 const int digit = hex_value(c);
                 if (digit < 0)
-                    return BlockFault::ipv6_group;
+                    return bad_group(group);
                 value = value << 4 | static_cast<unsigned>(digit);
             }
             groups.values[static_cast<std::size_t>(groups.count++)] = static_cast<std::uint16_t>(value);
@@ -152,25 +157,20 @@ namespace {
 Reading<uint128> read_ipv6(std::string_view text)
 {
     const std::size_t gap = text.find("::");
-    Reading<Groups> before;
-    Reading<Groups> after = Groups {};
-    if (gap == std::string_view::npos) {
-        before = groups_of(text, true);
-    } else {
-        const std::string_view rest = text.substr(gap + 2);
-        if (rest.find("::") != std::string_view::npos)
-            return BlockFault::ipv6_second_gap;
-        before = groups_of(text.substr(0, gap), false);
-        after = groups_of(rest, true);
-    }
-    for (const Reading<Groups>* side : { &before, &after }) {
-        if (const auto* fault = std::get_if<BlockFault>(side))
-            return *fault;
-    }
+    const bool has_gap = gap != std::string_view::npos;
+    const std::string_view rest = has_gap ? text.substr(gap + 2) : std::string_view {};
+    if (rest.find("::") != std::string_view::npos)
+        return BlockFault::ipv6_second_gap;
+    const Reading<Groups> before = groups_of(text.substr(0, gap), !has_gap);
+    if (const auto* fault = std::get_if<BlockFault>(&before))
+        return *fault;
+    const Reading<Groups> after = groups_of(rest, true);
+    if (const auto* fault = std::get_if<BlockFault>(&after))
+        return *fault;
     const Groups& first = std::get<Groups>(before);
     const Groups& last = std::get<Groups>(after);
     // Without "::" the groups are all eight; with it, it stands for at least one zero group.
-    if (gap == std::string_view::npos ? first.count != 8 : first.count + last.count > 7)
+    if (has_gap ? first.count + last.count > 7 : first.count != 8)
         return BlockFault::ipv6_group_count;
     uint128 address = 0;
     for (int i = 0; i < first.count; ++i)

@@ -46,8 +46,11 @@ public:
     }
 
     // A row of the table; in CSV, under the run's heading `Keys`, which is the table's own where the run
-    // prints no other.
-    template<const auto& Columns, const auto& Keys = csv_keys<Columns>, typename Row> void row(const Row& row)
+    // prints no other. Everything it calls is inlined into it: left to itself, the compiler stops inlining
+    // the string appends of the text and JSON rows once the CSV writer sits beside them, and a --split row
+    // costs a fifth more (bench/cli holds --split at sipcalc's rate and better).
+    template<const auto& Columns, const auto& Keys = csv_keys<Columns>, typename Row>
+    [[gnu::flatten]] void row(const Row& row)
     {
         switch (layout_) {
         case Layout::people:

@@ -10,6 +10,7 @@
 #include "cidr/range_blocks.h"
 #include "cidr/reverse_dns.h"
 #include "cidr/subnet_split.h"
+#include "cidr/written_block.h"
 #include "report/results_printers.h"
 #include "report/subnet_columns.h"
 #include "text/json_line.h"
@@ -112,8 +113,9 @@ void BM_read_block6(benchmark::State& state)
 {
     const std::string text = "2001:db8:85a3::8a2e:370:7334/64";
     const auto read = cidr::read_any_block(text, cidr::PlainAddress::single_address);
-    check(read && read->zone.empty()
-            && read->block
+    const auto* written = std::get_if<cidr::WrittenBlock>(&read);
+    check(written != nullptr && written->zone.empty()
+            && written->block
                 == cidr::AnyBlock { cidr::Block6 { ipv6(0x2001'0db8'85a3'0000, 0x0000'8a2e'0370'7334), 64 } },
         "read_any_block gave an unexpected answer");
     for (auto _ : state)

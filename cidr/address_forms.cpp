@@ -2,17 +2,36 @@
 
 #include "text/text_ops.h"
 
+#include <algorithm>
+
 namespace kestrin {
 
 namespace {
+
+    using cidr::BlockFault;
 
     [[nodiscard]] constexpr bool is_blank_or_tab(char c)
     {
         return c == ' ' || c == '\t';
     }
 
-    // Reads forward through the text once; every reader fails without moving past the end, so a huge or
-    // hostile paste costs one pass at most.
+    // What may follow an address's last octet: its length, or the blanks before its mask.
+    [[nodiscard]] constexpr bool ends_address(char c)
+    {
+        return c == '/' || is_blank_or_tab(c);
+    }
+
+    // The value of a run of digits, anything above 999 as 1000: every bound here is smaller.
+    [[nodiscard]] int value_of(std::string_view digits)
+    {
+        int value = 0;
+        for (const char c : digits)
+            value = std::min(value * 10 + (c - '0'), 1000);
+        return value;
+    }
+
+    // Reads forward through the text once; every reader stops at the end, so a huge or hostile paste costs
+    // one pass at most.
     class Reader {
     public:
         explicit Reader(std::string_view text)
@@ -21,6 +40,8 @@ namespace {
         }
 
         [[nodiscard]] bool at_end() const { return position_ == text_.size(); }
+        // The next character; the text's end reads as a blank, which ends an address.
+        [[nodiscard]] char next() const { return at_end() ? ' ' : text_[position_]; }
 
         bool skip(char expected)
         {
@@ -30,43 +51,13 @@ namespace {
             return true;
         }
 
-        // A run of 1..max_digits ASCII digits, not followed by another digit.
-        std::optional<std::string_view> digits(std::size_t max_digits)
+        // The run of ASCII digits here, however long; empty where there is none.
+        std::string_view digits()
         {
             const std::size_t start = position_;
-            while (!at_end() && is_ascii_digit(text_[position_]) && position_ - start <= max_digits)
+            while (!at_end() && is_ascii_digit(text_[position_]))
                 ++position_;
-            const std::size_t length = position_ - start;
-            if (length == 0 || length > max_digits)
-                return std::nullopt;
-            return text_.substr(start, length);
-        }
-
-        // A decimal number of 1..max_digits digits within [minimum, maximum].
-        std::optional<std::string_view> number(std::size_t max_digits, int minimum, int maximum)
-        {
-            const auto run = digits(max_digits);
-            if (!run)
-                return std::nullopt;
-            const int value = value_of(*run);
-            if (value < minimum || value > maximum)
-                return std::nullopt;
-            return run;
-        }
-
-        // Four octets of 1..3 digits joined by ".".
-        std::optional<std::array<std::string_view, 4>> dotted()
-        {
-            std::array<std::string_view, 4> octets;
-            for (std::size_t i = 0; i < 4; ++i) {
-                if (i > 0 && !skip('.'))
-                    return std::nullopt;
-                const auto octet = number(3, 0, 255);
-                if (!octet)
-                    return std::nullopt;
-                octets[i] = *octet;
-            }
-            return octets;
+            return text_.substr(start, position_ - start);
         }
 
         bool skip_blanks_and_tabs()
@@ -77,12 +68,30 @@ namespace {
             return position_ > start;
         }
 
-        [[nodiscard]] static int value_of(std::string_view digits)
+        // Four octets of one to three digits, each at most 255, joined by ".", and followed by the end, a
+        // "/" or a blank.
+        cidr::Reading<std::array<std::string_view, 4>> dotted()
         {
-            int value = 0;
-            for (const char c : digits)
-                value = value * 10 + (c - '0');
-            return value;
+            std::array<std::string_view, 4> octets;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const std::string_view octet = digits();
+                if (octet.empty())
+                    return next() == '.' || ends_address(next()) ? BlockFault::octet_count
+                                                                 : BlockFault::octet_not_decimal;
+                // What follows an octet before its value: "16909060" is too few octets, not one too large.
+                if (i < 3 && !skip('.'))
+                    return ends_address(next()) ? BlockFault::octet_count : BlockFault::octet_not_decimal;
+                if (value_of(octet) > 255)
+                    return BlockFault::octet_over_255;
+                if (octet.size() > 3)
+                    return BlockFault::octet_too_long;
+                octets[i] = octet;
+            }
+            if (next() == '.')
+                return BlockFault::octet_count;
+            if (!ends_address(next()))
+                return BlockFault::octet_not_decimal;
+            return octets;
         }
 
     private:
@@ -90,16 +99,16 @@ namespace {
         std::size_t position_ { 0 };
     };
 
-    // The length of a mask whose 32 bits are ones followed by zeros, with at least one one.
-    [[nodiscard]] std::optional<std::int16_t> mask_length_of(const std::array<std::string_view, 4>& octets)
+    // The length of a mask whose 32 bits are ones followed by zeros: 0 for 0.0.0.0.
+    [[nodiscard]] std::optional<int> mask_length_of(const std::array<std::string_view, 4>& octets)
     {
         std::uint32_t bits = 0;
         for (const std::string_view octet : octets)
-            bits = (bits << 8) | static_cast<std::uint32_t>(Reader::value_of(octet));
+            bits = (bits << 8) | static_cast<std::uint32_t>(value_of(octet));
         const std::uint32_t zeros = ~bits;
-        if (bits == 0 || (zeros & (zeros + 1)) != 0)
+        if ((zeros & (zeros + 1)) != 0)
             return std::nullopt;
-        std::int16_t length = 0;
+        int length = 0;
         for (std::uint32_t bit = std::uint32_t { 1 } << 31; (bits & bit) != 0; bit >>= 1)
             ++length;
         return length;
@@ -107,35 +116,56 @@ namespace {
 
 }
 
-std::optional<WholeAddress> read_whole_address(std::string_view text)
+cidr::Reading<Ipv4Form> read_ipv4_form(std::string_view text)
 {
-    Reader reader(trim_ascii_white_space(text));
+    text = trim_ascii_white_space(text);
+    if (text.empty())
+        return BlockFault::empty;
+    Reader reader(text);
     const auto octets = reader.dotted();
-    if (!octets)
-        return std::nullopt;
-
-    WholeAddress address;
-    for (std::size_t i = 0; i < 4; ++i)
-        address.octets[i] = std::string((*octets)[i]);
+    if (const auto* fault = std::get_if<BlockFault>(&octets))
+        return *fault;
+    Ipv4Form form { std::get<0>(octets), std::nullopt };
     if (reader.at_end())
-        return address;
+        return form;
 
     if (reader.skip('/')) {
-        const auto length = reader.number(2, 1, 32);
-        if (!length || !reader.at_end())
-            return std::nullopt;
-        address.mask_length = static_cast<std::int16_t>(Reader::value_of(*length));
-        return address;
+        const std::string_view length = reader.digits();
+        if (length.empty() || !reader.at_end())
+            return BlockFault::length_invalid;
+        if (value_of(length) > 32)
+            return BlockFault::ipv4_length_over_32;
+        if (length.size() > 2)
+            return BlockFault::length_invalid;
+        form.length = value_of(length);
+        return form;
     }
 
-    if (!reader.skip_blanks_and_tabs())
-        return std::nullopt;
+    reader.skip_blanks_and_tabs();
+    if (reader.skip('/'))
+        return BlockFault::blank_before_length;
     const auto mask = reader.dotted();
-    if (!mask || !reader.at_end())
+    if (const auto* fault = std::get_if<BlockFault>(&mask))
+        return *fault;
+    if (!reader.at_end())
+        return BlockFault::trailing_text;
+    form.length = mask_length_of(std::get<0>(mask));
+    if (!form.length)
+        return BlockFault::mask_not_contiguous;
+    return form;
+}
+
+std::optional<WholeAddress> read_whole_address(std::string_view text)
+{
+    const auto read = read_ipv4_form(text);
+    const auto* form = std::get_if<Ipv4Form>(&read);
+    if (form == nullptr || form->length == 0)
         return std::nullopt;
-    address.mask_length = mask_length_of(*mask);
-    if (!address.mask_length)
-        return std::nullopt;
+    WholeAddress address;
+    for (std::size_t i = 0; i < 4; ++i)
+        address.octets[i] = std::string(form->octets[i]);
+    if (form->length)
+        address.mask_length = static_cast<std::int16_t>(*form->length);
     return address;
 }
 

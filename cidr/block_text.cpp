@@ -88,85 +88,39 @@ namespace {
         return powers;
     }();
 
-    std::uint32_t octets_value(const WholeAddress& whole)
-    {
-        std::uint32_t address = 0;
-        for (const std::string& octet : whole.octets) {
-            std::uint32_t value = 0;
-            for (const char digit : octet)
-                value = value * 10 + static_cast<std::uint32_t>(digit - '0');
-            address = (address << 8) | value;
-        }
-        return address;
-    }
-
 }
 
 std::optional<Block4> read_block(std::string_view text, PlainAddress plain)
 {
-    const auto whole = read_whole_address(text);
-    if (!whole)
+    const auto read = read_ipv4_form(text);
+    const auto* form = std::get_if<Ipv4Form>(&read);
+    if (form == nullptr || form->length == 0)
         return std::nullopt;
-    const std::uint32_t address = octets_value(*whole);
-    if (whole->mask_length)
-        return Block4 { address, *whole->mask_length };
+    const std::uint32_t address = octets_value(form->octets);
+    if (form->length)
+        return Block4 { address, *form->length };
     return Block4 { address, plain == PlainAddress::natural_mask ? natural_length(address) : 32 };
 }
 
 std::optional<std::uint32_t> read_address(std::string_view text)
 {
-    const auto whole = read_whole_address(text);
-    if (!whole || whole->mask_length)
+    const auto read = read_ipv4_form(text);
+    const auto* form = std::get_if<Ipv4Form>(&read);
+    if (form == nullptr || form->length)
         return std::nullopt;
-    return octets_value(*whole);
+    return octets_value(form->octets);
 }
 
-std::optional<WrittenBlock> read_any_block(std::string_view text, PlainAddress plain, Ipv4Space space)
+std::uint32_t octets_value(const std::array<std::string_view, 4>& octets)
 {
-    if (const auto block = read_block(text, plain))
-        return WrittenBlock { *block, {} };
-    text = trim_ascii_white_space(text);
-    // "a.b.c.d/0" exactly, as the other lengths are written: no blank before the slash.
-    if (const std::string_view address_text = text.substr(0, text.size() - std::min<std::size_t>(text.size(), 2));
-        space == Ipv4Space::whole && text.ends_with("/0") && !address_text.empty()
-        && !is_ascii_white_space(address_text.back())) {
-        if (const auto address = read_address(address_text))
-            return WrittenBlock { Block4 { *address, 0 }, {} };
+    std::uint32_t address = 0;
+    for (const std::string_view octet : octets) {
+        std::uint32_t value = 0;
+        for (const char digit : octet)
+            value = value * 10 + static_cast<std::uint32_t>(digit - '0');
+        address = (address << 8) | value;
     }
-    int length = Ipv6::bits;
-    if (const std::size_t slash = text.find('/'); slash != std::string_view::npos) {
-        const std::string_view digits = text.substr(slash + 1);
-        if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string_view::npos)
-            return std::nullopt;
-        length = 0;
-        for (const char digit : digits)
-            length = length * 10 + (digit - '0');
-        if (length > Ipv6::bits)
-            return std::nullopt;
-        text = text.substr(0, slash);
-    }
-    std::string_view zone;
-    if (const std::size_t percent = text.find('%'); percent != std::string_view::npos) {
-        zone = text.substr(percent + 1);
-        text = text.substr(0, percent);
-        // A zone names an interface or its index: printable ASCII, not empty.
-        const auto printable = [](char c) { return c > ' ' && c < 0x7F && c != '%' && c != '/'; };
-        if (zone.empty() || !std::all_of(zone.begin(), zone.end(), printable))
-            return std::nullopt;
-    }
-    const auto address = read_ipv6(text);
-    if (!address)
-        return std::nullopt;
-    return WrittenBlock { Block6 { *address, length }, zone };
-}
-
-std::optional<AnyBlock> read_any_address(std::string_view text)
-{
-    if (const auto address = read_address(text))
-        return Block4 { *address, Ipv4::bits };
-    if (const auto address = read_ipv6(trim_ascii_white_space(text)))
-        return Block6 { *address, Ipv6::bits };
-    return std::nullopt;
+    return address;
 }
 
 void append_dotted(std::string& out, std::uint32_t address)

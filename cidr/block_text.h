@@ -1,12 +1,14 @@
-// Blocks and addresses as text: IPv4 read from the three written forms (cidr/address_forms.h), IPv6 from its
-// own (cidr/ipv6_text.h) with a prefix length and, where asked for, a zone; written in the compact forms that
-// the command line prints ("192.168.1.64", "192.168.1.64/26", "2001:db8::/48", "0xC0A80140"). The writers
-// append to a caller's buffer: the command line streams millions of rows through them.
+// Blocks and addresses as text: IPv4 read as the window takes it (cidr/address_forms.h), and blocks and
+// addresses of both families written in the compact forms that the command line prints ("192.168.1.64",
+// "192.168.1.64/26", "2001:db8::/48", "0xC0A80140"). The writers append to a caller's buffer: the command
+// line streams millions of rows through them. A block of either family as a user writes it, with the reason
+// for a refusal, is written_block.h's.
 #pragma once
 
 #include "cidr/block.h"
 #include "cidr/ipv6_text.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,32 +22,16 @@ enum class PlainAddress {
     single_address, // the one address, /32, as an address list means it
 };
 
-// An IPv4 block in any of the three forms, ASCII white space at its ends ignored. Host bits are kept.
+// An IPv4 block in any of the three forms with a mask length from 1 to 32, the window's, ASCII white space at
+// its ends ignored. Host bits are kept.
 [[nodiscard]] std::optional<Block4> read_block(std::string_view text, PlainAddress plain);
 
 // An IPv4 address written alone, without a mask.
 [[nodiscard]] std::optional<std::uint32_t> read_address(std::string_view text);
 
-// A block of either family as written on a command line, ASCII white space at its ends ignored: an IPv4 block
-// in its three forms, or an IPv6 address with an optional zone ("%eth0") and an optional prefix length
-// 0..128. A plain IPv6 address is /128, whatever `plain` says: IPv6 has no classes.
-struct WrittenBlock {
-    AnyBlock block;
-    std::string_view zone; // empty when none was written
-};
-
-// Where an IPv4 block may be the whole space, 0.0.0.0/0: a list of blocks may hold it, but the window and the
-// modes that take its lengths stop at /1.
-enum class Ipv4Space {
-    from_slash_one,
-    whole,
-};
-
-[[nodiscard]] std::optional<WrittenBlock> read_any_block(
-    std::string_view text, PlainAddress plain, Ipv4Space space = Ipv4Space::from_slash_one);
-
-// An address of either family written alone, without a length or a zone, as a one-address block.
-[[nodiscard]] std::optional<AnyBlock> read_any_address(std::string_view text);
+// The address that four octets of decimal digits make. A leading zero is decimal, "010" is 10, as the
+// window's octet boxes read it; other tools read it as octal, or refuse it.
+[[nodiscard]] std::uint32_t octets_value(const std::array<std::string_view, 4>& octets);
 
 void append_dotted(std::string& out, std::uint32_t address);
 // An address in its family's compact form.

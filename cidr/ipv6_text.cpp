@@ -46,35 +46,44 @@ namespace {
     }
 
     // The 16-bit groups of one side of "::", in order; a dotted tail counts as two groups and may end
-    // only the last side. Nothing when a group is malformed.
+    // only the last side.
     struct Groups {
         std::array<std::uint16_t, 8> values {};
         int count { 0 };
     };
 
-    std::optional<Groups> groups_of(std::string_view text, bool may_end_dotted)
+    Reading<Groups> groups_of(std::string_view text, bool may_end_dotted)
     {
         Groups groups;
         if (text.empty())
             return groups;
+        // A bad group with a dot in it is a dotted tail out of place; the dot is looked for only then, and in
+        // the last group, so that a plain address pays for no search (bench/cli: a million a second).
+        const auto bad_group = [](std::string_view group) {
+            return group.find('.') != std::string_view::npos ? BlockFault::ipv6_dotted_tail : BlockFault::ipv6_group;
+        };
         for (;;) {
             const std::size_t colon = text.find(':');
             const std::string_view group = text.substr(0, colon);
             if (colon == std::string_view::npos && may_end_dotted && group.find('.') != std::string_view::npos) {
                 const auto tail = dotted_tail(group);
-                if (!tail || groups.count > 6)
-                    return std::nullopt;
+                if (!tail)
+                    return BlockFault::ipv6_dotted_tail;
+                if (groups.count > 6)
+                    return BlockFault::ipv6_group_count;
                 groups.values[static_cast<std::size_t>(groups.count++)] = static_cast<std::uint16_t>(*tail >> 16);
                 groups.values[static_cast<std::size_t>(groups.count++)] = static_cast<std::uint16_t>(*tail & 0xFFFF);
                 return groups;
             }
-            if (group.empty() || group.size() > 4 || groups.count == 8)
-                return std::nullopt;
+            if (group.empty() || group.size() > 4)
+                return bad_group(group);
+            if (groups.count == 8)
+                return BlockFault::ipv6_group_count;
             unsigned value = 0;
             for (const char c : group) {
                 const int digit = hex_value(c);
                 if (digit < 0)
-                    return std::nullopt;
+                    return bad_group(group);
                 value = value << 4 | static_cast<unsigned>(digit);
             }
             groups.values[static_cast<std::size_t>(groups.count++)] = static_cast<std::uint16_t>(value);
@@ -145,34 +154,32 @@ namespace {
 
 }
 
-std::optional<uint128> read_ipv6(std::string_view text)
+Reading<uint128> read_ipv6(std::string_view text)
 {
     const std::size_t gap = text.find("::");
-    std::optional<Groups> before;
-    std::optional<Groups> after;
-    if (gap == std::string_view::npos) {
-        before = groups_of(text, true);
-        if (!before || before->count != 8)
-            return std::nullopt;
-        after = Groups {};
-    } else {
-        const std::string_view rest = text.substr(gap + 2);
-        if (rest.find("::") != std::string_view::npos)
-            return std::nullopt;
-        before = groups_of(text.substr(0, gap), false);
-        after = groups_of(rest, true);
-        // "::" stands for at least one zero group.
-        if (!before || !after || before->count + after->count > 7)
-            return std::nullopt;
-    }
+    const bool has_gap = gap != std::string_view::npos;
+    const std::string_view rest = has_gap ? text.substr(gap + 2) : std::string_view {};
+    if (rest.find("::") != std::string_view::npos)
+        return BlockFault::ipv6_second_gap;
+    const Reading<Groups> before = groups_of(text.substr(0, gap), !has_gap);
+    if (const auto* fault = std::get_if<BlockFault>(&before))
+        return *fault;
+    const Reading<Groups> after = groups_of(rest, true);
+    if (const auto* fault = std::get_if<BlockFault>(&after))
+        return *fault;
+    const Groups& first = std::get<Groups>(before);
+    const Groups& last = std::get<Groups>(after);
+    // Without "::" the groups are all eight; with it, it stands for at least one zero group.
+    if (has_gap ? first.count + last.count > 7 : first.count != 8)
+        return BlockFault::ipv6_group_count;
     uint128 address = 0;
-    for (int i = 0; i < before->count; ++i)
-        address = address << 16 | before->values[static_cast<std::size_t>(i)];
+    for (int i = 0; i < first.count; ++i)
+        address = address << 16 | first.values[static_cast<std::size_t>(i)];
     // The groups "::" stands for; none shifted for all eight, a shift a 128-bit word cannot take.
-    if (const int zero_groups = 8 - before->count - after->count; zero_groups < 8)
+    if (const int zero_groups = 8 - first.count - last.count; zero_groups < 8)
         address <<= 16 * zero_groups;
-    for (int i = 0; i < after->count; ++i)
-        address = address << 16 | after->values[static_cast<std::size_t>(i)];
+    for (int i = 0; i < last.count; ++i)
+        address = address << 16 | last.values[static_cast<std::size_t>(i)];
     return address;
 }
 

@@ -6,6 +6,7 @@
 // zones and the IPv4 forms are block_text.h's.
 #pragma once
 
+#include "cidr/block_fault.h"
 #include "cidr/family.h"
 
 #include <optional>
@@ -14,10 +15,10 @@
 
 namespace kestrin::cidr {
 
-// The address that `text` is exactly, or nothing. A dotted part with a leading zero ("::ffff:01.2.3.4") is
-// refused, as an octal reading would be ambiguous; so are a second "::", a group of five digits and nine
-// groups.
-[[nodiscard]] std::optional<uint128> read_ipv6(std::string_view text);
+// The address that `text` is exactly, or the first fault in it: a second "::", a group of five digits or
+// none, other than eight groups, or a dotted tail that is not four plain octets at the end. A dotted part with
+// a leading zero ("::ffff:01.2.3.4") is refused, as an octal reading would be ambiguous.
+[[nodiscard]] Reading<uint128> read_ipv6(std::string_view text);
 
 // "2001:db8::1", "::ffff:192.0.2.1".
 void append_ipv6(std::string& out, uint128 address);

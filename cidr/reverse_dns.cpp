@@ -12,13 +12,12 @@ namespace {
 
     // What sets the families' names apart: the bits a label stands for and how it is written, the tree's
     // name, and how many labels a zone may have. IPv4 zones beyond three octets are the classless names of
-    // RFC 2317.
+    // RFC 2317. The whole space of either family is the tree itself, a zone of no labels.
     template<typename F> struct Reverse;
 
     template<> struct Reverse<Ipv4> {
         static constexpr int label_bits = 8;
         static constexpr std::string_view tree = "in-addr.arpa";
-        static constexpr int fewest_labels = 1;
         static constexpr int most_labels = 3;
 
         // A label's digits into `text` at `size`: up to three for an octet.
@@ -35,7 +34,6 @@ namespace {
     template<> struct Reverse<Ipv6> {
         static constexpr int label_bits = 4;
         static constexpr std::string_view tree = "ip6.arpa";
-        static constexpr int fewest_labels = 0;
         static constexpr int most_labels = 32;
 
         static void put_label(char* text, std::size_t& size, unsigned value)
@@ -86,7 +84,7 @@ namespace {
     template<typename F> int zone_labels(int length)
     {
         using R = Reverse<F>;
-        return std::clamp((length + R::label_bits - 1) / R::label_bits, R::fewest_labels, R::most_labels);
+        return std::clamp((length + R::label_bits - 1) / R::label_bits, 0, R::most_labels);
     }
 
     template<typename F> bool is_classless(Block<F> block)

@@ -1,9 +1,10 @@
 // Reverse DNS names: the pointer name of one address and the zones that delegate a block, by whole octets
 // under in-addr.arpa and by nibbles under ip6.arpa. Names have no final dot.
 //
-// IPv4: for /1../8 one "A.in-addr.arpa" per first octet the block spans, for /9../16 one "B.A.in-addr.arpa"
-// per pair, for /17../24 one "C.B.A.in-addr.arpa" per triple, and for /25../32 the one classless name of
-// RFC 2317, "D/n.C.B.A.in-addr.arpa", D being the last octet of the subnet address.
+// IPv4: "in-addr.arpa" itself for 0.0.0.0/0, for /1../8 one "A.in-addr.arpa" per first octet the block
+// spans, for /9../16 one "B.A.in-addr.arpa" per pair, for /17../24 one "C.B.A.in-addr.arpa" per triple, and
+// for /25../32 the one classless name of RFC 2317, "D/n.C.B.A.in-addr.arpa", D being the last octet of the
+// subnet address.
 // IPv6: one zone of n/4 nibbles where n is a multiple of 4 ("ip6.arpa" itself for ::/0), otherwise the
 // 2^(4 - n mod 4) zones one nibble deeper that together delegate the block.
 #pragma once

@@ -25,8 +25,8 @@ namespace {
     {
         std::string values;
         if (hint == ValueHint::prefix_length) {
-            for (int length = 1; length <= 128; ++length)
-                values.append(length > 1 ? " " : "").append(std::to_string(length));
+            for (int length = 0; length <= 128; ++length)
+                values.append(length > 0 ? " " : "").append(std::to_string(length));
         }
         return values;
     }

@@ -12,6 +12,7 @@
 #include "text/text_ops.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <utility>
@@ -80,10 +81,19 @@ namespace {
         {
             return line ? "第 " + std::to_string(number) + " 行" : "参数 " + std::to_string(number);
         }
+        void write_source(Cell& cell) const
+        {
+            if (line)
+                cell.term("stdin", "标准输入");
+            else
+                cell.term("argument", "参数");
+        }
     };
 
     // An overlap as a row: the block and where it stood, the smallest block that holds it and where that
-    // stood, and whether the two are the same. JSON gives each place as its number ("line", "inside_line").
+    // stood, and whether the two are the same. JSON gives each place as its number ("line", "inside_line")
+    // and, for programs alone, what the number counts ("source", "inside_source": "stdin" or "argument"),
+    // which the text says in words.
     template<typename F> struct OverlapRow {
         cidr::Block<F> block;
         Place place;
@@ -95,7 +105,7 @@ namespace {
     constexpr std::size_t place_width = 14;
 
     template<typename F>
-    constexpr std::array<Column<OverlapRow<F>>, 5> overlap_columns { {
+    constexpr std::array<Column<OverlapRow<F>>, 7> overlap_columns { {
         { "block", "网段", block_width<F>,
             [](Cell& cell, const OverlapRow<F>& row) {
                 cell.plain([&row](std::string& out) { cidr::append_block(out, row.block); });
@@ -117,12 +127,22 @@ namespace {
                 else
                     cell.term("inside", "包含于");
             } },
+        { "source", "", 0, [](Cell& cell, const OverlapRow<F>& row) { row.place.write_source(cell); },
+            Readers::programs },
+        { "inside_source", "", 0, [](Cell& cell, const OverlapRow<F>& row) { row.inside_place.write_source(cell); },
+            Readers::programs },
     } };
 
-    void report(Output& errors, const std::string& line)
+    // The CSV headings of the modes that print rows of more than one table: every key once.
+    constexpr auto& hosts_keys = csv_keys<hosts_columns, free_columns>;
+    constexpr auto& block_keys = csv_keys<cidr_columns<Ipv4>, cidr_columns<Ipv6>>;
+    constexpr auto& overlap_keys = csv_keys<overlap_columns<Ipv4>, overlap_columns<Ipv6>>;
+
+    // One line on standard error, in one write with its line break.
+    void report(Output& errors, std::string line)
     {
+        line += '\n';
         errors.write(line);
-        errors.write("\n");
         errors.flush();
     }
 
@@ -133,7 +153,8 @@ namespace {
 
     // Calls take(operand, place) for each operand given, the lines of standard input in place of "-", read by
     // the mode's rules: blank lines and comments skipped, a bad line reported by its number. The place of an
-    // argument is its position among the operands, that of a line its number. False when a line was bad.
+    // argument is its position among the operands, that of a line its number. False when a line was bad; a
+    // read error (input.error()) ends the operands there.
     template<typename Take>
     bool for_each_operand(
         const std::vector<Operand>& operands, const OperandRules& rules, LineReader& input, Output& errors, Take&& take)
@@ -164,6 +185,8 @@ namespace {
                     take(std::get<Operand>(read), Place { input.line_number(), true });
                 }
             }
+            if (input.error() != 0)
+                return false;
         }
         return all_read;
     }
@@ -233,10 +256,19 @@ namespace {
             return ExitStatus::answered;
         }
 
+        // A read error ends the run after what was answered, in one line.
+        ExitStatus input_failed() const
+        {
+            out.flush();
+            report(errors, "kestrin: 无法读取标准输入: " + std::string(std::strerror(input.error())));
+            return ExitStatus::input_failed;
+        }
+
         ExitStatus operator()(const request::Print& print) const
         {
             Printer printer(print.format, out);
-            return status_of(for_each_operand(
+            printer.results_heading();
+            const bool all_read = for_each_operand(
                 print.operands, operand_rules::print, input, errors, [&](const Operand& operand, Place) {
                     if (printer.failed())
                         return;
@@ -248,7 +280,8 @@ namespace {
                                 printer.results(results_for(block, operand.zone));
                         },
                         *operand.block);
-                }));
+                });
+            return input.error() != 0 ? input_failed() : status_of(all_read);
         }
 
         ExitStatus operator()(const request::Split& split) const
@@ -258,6 +291,7 @@ namespace {
                 [&](auto network) {
                     using F = typename decltype(network)::family;
                     const cidr::SubnetSplit<F> subnets(network, split.length);
+                    printer.keys<csv_keys<split_columns<F>>>();
                     printer.heading<split_columns<F>>();
                     const auto last = subnets.last_index();
                     for (typename F::Word i = 0; !printer.failed(); ++i) {
@@ -281,22 +315,24 @@ namespace {
             }
             const cidr::HostPlan<cidr::Ipv4>& plan = std::get<cidr::HostPlan<cidr::Ipv4>>(planned);
             Printer printer(hosts.format, out);
+            printer.keys<hosts_keys>();
             printer.heading<hosts_columns>();
             for (const cidr::PlannedSubnet<cidr::Ipv4>& subnet : plan.subnets)
-                printer.row<hosts_columns>(subnet);
+                printer.row<hosts_columns, hosts_keys>(subnet);
             for (const cidr::Block4 free : plan.free)
-                printer.row<free_columns>(FreeRow { free });
+                printer.row<free_columns, hosts_keys>(FreeRow { free });
             return ExitStatus::answered;
         }
 
         ExitStatus operator()(const request::Range& range) const
         {
             Printer printer(range.format, out);
+            printer.keys<block_keys>();
             std::visit(
                 [&](auto span) {
                     using F = typename decltype(span)::family;
                     cidr::for_each_block_in_range<F>(span.first, span.last,
-                        [&](cidr::Block<F> block) { printer.row<cidr_columns<F>>(CidrRow<F> { block }); });
+                        [&](cidr::Block<F> block) { printer.row<cidr_columns<F>, block_keys>(CidrRow<F> { block }); });
                 },
                 range.span);
             return ExitStatus::answered;
@@ -322,11 +358,14 @@ namespace {
         {
             bool all_read = true;
             ByFamily blocks = read_all(aggregate.operands, operand_rules::aggregate, Places::dropped, all_read);
+            if (input.error() != 0)
+                return input_failed();
             Printer printer(aggregate.format, out);
+            printer.keys<block_keys>();
             blocks.for_each_family([&](auto& placed) {
                 using F = typename std::decay_t<decltype(placed)>::family;
                 for (const cidr::Block<F> block : cidr::aggregate(std::move(placed.blocks)))
-                    printer.row<cidr_columns<F>>(CidrRow<F> { block });
+                    printer.row<cidr_columns<F>, block_keys>(CidrRow<F> { block });
             });
             return status_of(all_read);
         }
@@ -335,7 +374,10 @@ namespace {
         {
             bool all_read = true;
             ByFamily blocks = read_all(overlaps.operands, operand_rules::overlaps, Places::kept, all_read);
+            if (input.error() != 0)
+                return input_failed();
             Printer printer(overlaps.format, out);
+            printer.keys<overlap_keys>();
             bool any = false;
             blocks.for_each_family([&](auto& placed) {
                 using F = typename std::decay_t<decltype(placed)>::family;
@@ -345,8 +387,9 @@ namespace {
                     printer.heading<overlap_columns<F>>();
                 for (const cidr::Overlap overlap : found) {
                     any = true;
-                    printer.row<overlap_columns<F>>(OverlapRow<F> { plan[overlap.index], placed.places[overlap.index],
-                        plan[overlap.container], placed.places[overlap.container], overlap.equal });
+                    printer.row<overlap_columns<F>, overlap_keys>(
+                        OverlapRow<F> { plan[overlap.index], placed.places[overlap.index], plan[overlap.container],
+                            placed.places[overlap.container], overlap.equal });
                 }
             });
             return any || !all_read ? ExitStatus::input_failed : ExitStatus::answered;
@@ -356,15 +399,18 @@ namespace {
         {
             bool all_read = true;
             ByFamily networks = read_all(exclude.operands, operand_rules::exclude_networks, Places::dropped, all_read);
+            if (input.error() != 0)
+                return input_failed();
             ByFamily excluded;
             for (const cidr::AnyBlock& block : exclude.excluded)
                 excluded.add(block);
             Printer printer(exclude.format, out);
+            printer.keys<block_keys>();
             networks.for_each_family([&](auto& placed) {
                 using F = typename std::decay_t<decltype(placed)>::family;
                 for (const cidr::Block<F> block :
                     cidr::exclude(std::move(placed.blocks), std::move(excluded.of<F>().blocks)))
-                    printer.row<cidr_columns<F>>(CidrRow<F> { block });
+                    printer.row<cidr_columns<F>, block_keys>(CidrRow<F> { block });
             });
             return status_of(all_read);
         }

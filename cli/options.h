@@ -21,6 +21,7 @@ enum class Act : std::uint8_t {
     overlaps,
     exclude,
     json,
+    csv,
     help,
     version,
 };
@@ -28,7 +29,7 @@ enum class Act : std::uint8_t {
 // What a shell offers for an option's value.
 enum class ValueHint : std::uint8_t {
     none, // anything: nothing to offer
-    prefix_length, // the prefix lengths 1 to 128
+    prefix_length, // the prefix lengths 0 to 128
 };
 
 struct OptionSpec {
@@ -46,24 +47,26 @@ struct OptionSpec {
     [[nodiscard]] constexpr bool is_mode() const { return !synopsis.empty(); }
 };
 
-inline constexpr std::array<OptionSpec, 10> options { {
+inline constexpr std::array<OptionSpec, 11> options { {
     { "print", "", Act::print, "", "不打开窗口，打印每个地址的计算结果；\"-\" 表示从标准输入逐行读取地址",
-        "--print [--json] 地址..." },
-    { "split", "", Act::split, "长度", "列出网络中给定前缀长度的全部子网", "--split 长度 [--json] 网络",
+        "--print [--json | --csv] 地址..." },
+    { "split", "", Act::split, "长度", "列出网络中给定前缀长度的全部子网", "--split 长度 [--json | --csv] 网络",
         ValueHint::prefix_length },
     { "hosts", "", Act::hosts, "主机数", "按主机数划分 IPv4 子网（VLSM），多个主机数以逗号分隔，并列出剩余的地址块",
-        "--hosts 主机数[,主机数...] [--json] 网络" },
+        "--hosts 主机数[,主机数...] [--json | --csv] 网络" },
     { "range", "", Act::range, "", "把起始地址到结束地址的范围写成最少的 CIDR 网段",
-        "--range [--json] 起始地址 结束地址" },
+        "--range [--json | --csv] 起始地址 结束地址" },
     { "aggregate", "", Act::aggregate, "",
         "把给出的网段合并成最少的 CIDR 网段；只有地址时表示这一个地址（/32、/128）；\n\"-\" 表示从标准输入逐行读取网段",
-        "--aggregate [--json] 网段..." },
+        "--aggregate [--json | --csv] 网段..." },
     { "overlaps", "", Act::overlaps, "",
         "列出地址规划中重叠的网段：在另一网段之内的，或与前面的网段相同的；\n有重叠时退出状态为 1",
-        "--overlaps [--json] 网段..." },
-    { "exclude", "", Act::exclude, "网段", "从网络中除去给出的网段（以逗号分隔），把剩下的地址写成最少的\nCIDR 网段",
-        "--exclude 网段[,网段...] [--json] 网络..." },
+        "--overlaps [--json | --csv] 网段..." },
+    { "exclude", "", Act::exclude, "网段",
+        "从网络中除去给出的网段（以逗号分隔；可多次给出），把剩下的地址写成最少的\nCIDR 网段",
+        "--exclude 网段[,网段...] [--json | --csv] 网络..." },
     { "json", "", Act::json, "", "与以上选项同用，每个结果输出为一行 JSON", "" },
+    { "csv", "", Act::csv, "", "与以上选项同用，输出 CSV（RFC 4180）：第一行为各列的键，\n每个结果一行", "" },
     { "help", "h", Act::help, "", "显示本帮助并退出", "" },
     { "version", "v", Act::version, "", "显示版本并退出", "" },
 } };

@@ -1,8 +1,9 @@
 #include "cli/request.h"
 
-#include "cidr/block_text.h"
+#include "cidr/written_block.h"
 #include "cli/messages.h"
 #include "cli/options.h"
+#include "cli/printer.h"
 #include "text/text_ops.h"
 
 #include <charconv>
@@ -18,8 +19,9 @@ namespace {
         std::vector<std::string_view> operands;
         std::optional<OptionSpec> mode;
         std::string_view mode_argument; // the mode's option as written
-        std::string_view value; // the mode's value, for a mode that takes one
-        bool json { false };
+        std::string_view value; // the mode's value, for a mode that takes one but --exclude
+        std::vector<std::string_view> excluded; // the value of every --exclude, in order
+        Format format { Format::text };
         bool help { false };
         bool version { false };
         bool platform_named { false };
@@ -49,6 +51,8 @@ namespace {
         }
         return false;
     }
+
+    constexpr std::string_view repeated_reason = "选项只能给一次";
 
     std::variant<Scan, request::Refusal> scan(std::span<const char* const> arguments)
     {
@@ -89,8 +93,15 @@ namespace {
             }
             switch (option->act) {
             case Act::json:
-                scan.json = true;
+            case Act::csv: {
+                const Format format = option->act == Act::json ? Format::json : Format::csv;
+                if (scan.format == format)
+                    return refusal(repeated_reason, argument);
+                if (scan.format != Format::text)
+                    return refusal("选项不能同用", argument);
+                scan.format = format;
                 continue;
+            }
             case Act::help:
                 scan.help = true;
                 continue;
@@ -108,14 +119,21 @@ namespace {
             }
             if (scan.mode && scan.mode->act != option->act)
                 return refusal("选项不能同用", argument);
-            scan.mode = option;
-            scan.mode_argument = argument;
-            scan.value = value.value_or(std::string_view {});
+            // A second value would silently replace the first; --exclude's add up, as grep -e's do.
+            if (option->act == Act::exclude)
+                scan.excluded.push_back(*value);
+            else if (scan.mode && option->takes_value())
+                return refusal(repeated_reason, argument);
+            if (!scan.mode) {
+                scan.mode = option;
+                scan.mode_argument = argument;
+                scan.value = value.value_or(std::string_view {});
+            }
         }
         return scan;
     }
 
-    // "选项须与 --print、--split、--hosts、--range 或 --aggregate 同用", the modes from the table.
+    // "选项须与 --print、--split、… 或 --exclude 同用": every mode of the options table, in its order.
     std::string modes_reason()
     {
         std::vector<std::string_view> modes;
@@ -146,27 +164,26 @@ namespace {
     // The most usable hosts any block has: those of a /0.
     constexpr std::uint64_t most_hosts = (std::uint64_t { 1 } << 32) - 2;
 
-    Format format_of(const Scan& scan)
-    {
-        return scan.json ? Format::json : Format::text;
-    }
-
     constexpr std::string_view zone_reason = "只有 --print 接受带区域（%）的地址";
 
     Request read_window(const Scan& scan)
     {
-        if (scan.json)
-            return refusal(modes_reason(), "--json");
+        if (scan.format != Format::text)
+            return refusal(modes_reason(), scan.format == Format::json ? "--json" : "--csv");
         if (scan.operands.size() > 1)
             return refusal("多余的参数", scan.operands[1]);
         request::Window window { .start_address = {}, .platform_named = scan.platform_named };
         if (!scan.operands.empty()) {
             const std::string_view operand = scan.operands[0];
-            if (!cidr::read_block(operand, cidr::PlainAddress::natural_mask)) {
-                if (cidr::read_any_block(operand, cidr::PlainAddress::natural_mask))
-                    return refusal("窗口只计算 IPv4 地址；IPv6 地址请用 --print", operand);
-                return refusal("无效的地址", operand);
-            }
+            const auto read = cidr::read_any_block(operand, cidr::PlainAddress::natural_mask);
+            if (const auto* fault = std::get_if<cidr::BlockFault>(&read))
+                return refusal(cidr::fault_words(*fault), operand);
+            const auto* ipv4 = std::get_if<cidr::Block4>(&std::get<cidr::WrittenBlock>(read).block);
+            if (ipv4 == nullptr)
+                return refusal("窗口只计算 IPv4 地址；IPv6 地址请用 --print", operand);
+            // The scroll bar runs from 1 to 32.
+            if (ipv4->length == 0)
+                return refusal("窗口的掩码长度为 1 到 32；整个地址空间请用 --print", operand);
             window.start_address = std::string(operand);
         }
         return window;
@@ -213,12 +230,12 @@ namespace {
         auto operands = read_operands(scan, rules);
         if (auto* refused = std::get_if<request::Refusal>(&operands))
             return std::move(*refused);
-        return Mode { format_of(scan), std::get<std::vector<Operand>>(std::move(operands)) };
+        return Mode { scan.format, std::get<std::vector<Operand>>(std::move(operands)) };
     }
 
     // A split whose one network is written as IPv6 (an attempt at one, valid or not): its lengths run from 0
-    // to 128, and its network is read before its length is judged. An IPv4 split's length is judged first,
-    // as it always was.
+    // to 128, and its network is read before its length is judged. An IPv4 split's length, 0 to 32, is judged
+    // first, as it always was; the network's own length bounds both from below.
     bool splits_ipv6(const Scan& scan)
     {
         return scan.operands.size() == 1 && scan.operands[0].find(':') != std::string_view::npos;
@@ -228,7 +245,7 @@ namespace {
     {
         const bool ipv6 = splits_ipv6(scan);
         const auto length
-            = ipv6 ? number_in(scan.value, 0, cidr::Ipv6::bits) : number_in(scan.value, 1, cidr::Ipv4::bits);
+            = ipv6 ? number_in(scan.value, 0, cidr::Ipv6::bits) : number_in(scan.value, 0, cidr::Ipv4::bits);
         if (!length && !ipv6)
             return refusal("无效的子网长度", scan.value);
         const auto network = read_network(scan);
@@ -240,12 +257,12 @@ namespace {
         const int network_length = std::visit([](auto any) { return any.length; }, block);
         if (static_cast<int>(*length) < network_length)
             return refusal("子网长度短于网络的掩码长度", scan.value);
-        return request::Split { format_of(scan), block, static_cast<int>(*length) };
+        return request::Split { scan.format, block, static_cast<int>(*length) };
     }
 
     Request read_hosts(const Scan& scan)
     {
-        request::Hosts hosts { .format = format_of(scan), .network = {}, .counts = {} };
+        request::Hosts hosts { .format = scan.format, .network = {}, .counts = {} };
         std::string_view rest = scan.value;
         for (;;) {
             const std::size_t comma = rest.find(',');
@@ -271,12 +288,15 @@ namespace {
     // An end of a range: an address of either family, written alone.
     std::variant<cidr::AnyBlock, request::Refusal> read_range_end(std::string_view text)
     {
-        if (const auto address = cidr::read_any_address(text))
-            return *address;
-        if (const auto written = cidr::read_any_block(text, cidr::PlainAddress::single_address);
-            written && !written->zone.empty())
+        const auto read = cidr::read_any_block(text, cidr::PlainAddress::single_address);
+        if (const auto* fault = std::get_if<cidr::BlockFault>(&read))
+            return refusal(cidr::fault_words(*fault), text);
+        const cidr::WrittenBlock& written = std::get<cidr::WrittenBlock>(read);
+        if (!written.zone.empty())
             return refusal(zone_reason, text);
-        return refusal("无效的地址", text);
+        if (written.length_written)
+            return refusal("范围的两端须为不带前缀长度或掩码的地址", text);
+        return written.block;
     }
 
     Request read_range(const Scan& scan)
@@ -301,7 +321,7 @@ namespace {
                 const auto to = std::get<decltype(from)>(to_any);
                 if (from.address > to.address)
                     return refusal("起始地址在结束地址之后", scan.operands[0]);
-                return request::Range { format_of(scan), cidr::Span<F> { from.address, to.address } };
+                return request::Range { scan.format, cidr::Span<F> { from.address, to.address } };
             },
             from_any);
     }
@@ -309,18 +329,19 @@ namespace {
     Request read_exclude(const Scan& scan)
     {
         request::Exclude exclude;
-        exclude.format = format_of(scan);
-        std::string_view rest = scan.value;
-        for (;;) {
-            const std::size_t comma = rest.find(',');
-            const std::string_view item = rest.substr(0, comma);
-            auto operand = read_operand(item, operand_rules::excluded);
-            if (const auto* reason = std::get_if<std::string_view>(&operand))
-                return refusal(*reason, item);
-            exclude.excluded.push_back(*std::get<Operand>(operand).block);
-            if (comma == std::string_view::npos)
-                break;
-            rest.remove_prefix(comma + 1);
+        exclude.format = scan.format;
+        for (std::string_view rest : scan.excluded) {
+            for (;;) {
+                const std::size_t comma = rest.find(',');
+                const std::string_view item = rest.substr(0, comma);
+                auto operand = read_operand(item, operand_rules::excluded);
+                if (const auto* reason = std::get_if<std::string_view>(&operand))
+                    return refusal(*reason, item);
+                exclude.excluded.push_back(*std::get<Operand>(operand).block);
+                if (comma == std::string_view::npos)
+                    break;
+                rest.remove_prefix(comma + 1);
+            }
         }
         auto operands = read_operands(scan, operand_rules::exclude_networks);
         if (auto* refused = std::get_if<request::Refusal>(&operands))
@@ -345,6 +366,8 @@ Request read_request(std::span<const char* const> arguments)
         return read_window(scan);
     switch (scan.mode->act) {
     case Act::print:
+        if (scan.format == Format::csv && !Printer::writes_results_as_csv())
+            return refusal("本版本的 --print 不能输出 CSV", "--csv");
         return with_operands<request::Print>(scan, operand_rules::print);
     case Act::split:
         return read_split(scan);
@@ -359,6 +382,7 @@ Request read_request(std::span<const char* const> arguments)
     case Act::exclude:
         return read_exclude(scan);
     case Act::json:
+    case Act::csv:
     case Act::help:
     case Act::version:
         break;
@@ -368,14 +392,15 @@ Request read_request(std::span<const char* const> arguments)
 
 std::variant<Operand, std::string_view> read_operand(std::string_view text, const OperandRules& rules)
 {
-    const auto written = cidr::read_any_block(text, rules.plain, rules.ipv4_space);
-    if (!written)
-        return "无效的地址";
-    if (!written->zone.empty() && !rules.zones)
+    const auto read = cidr::read_any_block(text, rules.plain);
+    if (const auto* fault = std::get_if<cidr::BlockFault>(&read))
+        return cidr::fault_words(*fault);
+    const cidr::WrittenBlock& written = std::get<cidr::WrittenBlock>(read);
+    if (!written.zone.empty() && !rules.zones)
         return zone_reason;
-    Operand operand { written->block, std::string(written->zone) };
+    Operand operand { written.block, std::string(written.zone) };
     if (rules.whole_networks && std::visit([](auto block) { return cidr::has_host_bits(block); }, *operand.block))
-        return "主机位不为 0";
+        return cidr::fault_words(cidr::BlockFault::host_bits_set);
     if (rules.clear_host_bits)
         operand.block
             = std::visit([](auto block) { return cidr::AnyBlock { cidr::network_of(block) }; }, *operand.block);

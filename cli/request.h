@@ -2,13 +2,14 @@
 // without an address to start from), one of the command-line modes, the usage, the version, or a refusal
 // naming the bad argument. An address or block of either family is read into one value (cidr::AnyBlock),
 // and the modes are written once over both. Every argument is checked here, before anything is printed or
-// any window opens, so that a bad one leaves stdout empty. Qt's own options (-platform, -style, …) are left
-// for the window. Runs nothing; modes.h does.
+// any window opens, so that a bad one leaves stdout empty, and none is dropped: an option given twice is
+// refused, except --exclude, whose blocks add up. Qt's own options (-platform, -style, …) are left for the
+// window. Runs nothing; modes.h does.
 #pragma once
 
 #include "cidr/block.h"
-#include "cidr/block_text.h"
 #include "cidr/range_blocks.h"
+#include "cidr/written_block.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,7 @@ namespace kestrin::cli {
 enum class Format {
     text,
     json,
+    csv,
 };
 
 // An address or block given as an argument, or "-": the lines of standard input.
@@ -92,26 +94,22 @@ using Request = std::variant<request::Window, request::Print, request::Split, re
 // The arguments after the program's name.
 [[nodiscard]] Request read_request(std::span<const char* const> arguments);
 
-// How each mode reads an address or block, as an argument and as a line of standard input alike.
+// How each mode reads an address or block, as an argument and as a line of standard input alike. Every mode
+// takes the whole space of either family, 0.0.0.0/0 and ::/0; only the window stops at /1.
 struct OperandRules {
     cidr::PlainAddress plain; // what a plain IPv4 address stands for
     bool whole_networks; // a block with host bits set is refused
     bool clear_host_bits; // a network is read as the block that holds it
     bool zones; // an IPv6 zone is taken
-    cidr::Ipv4Space ipv4_space { cidr::Ipv4Space::from_slash_one }; // 0.0.0.0/0 is taken
 };
 
-// Each mode's rules, for its arguments and the lines it reads alike. The modes of lists of blocks that came
-// with IPv6 take the whole IPv4 space, 0.0.0.0/0, which the others refuse as they always have.
 namespace operand_rules {
     inline constexpr OperandRules print { cidr::PlainAddress::natural_mask, false, false, true };
     inline constexpr OperandRules network { cidr::PlainAddress::natural_mask, false, true, false };
     inline constexpr OperandRules aggregate { cidr::PlainAddress::single_address, true, false, false };
-    inline constexpr OperandRules overlaps { cidr::PlainAddress::single_address, true, false, false,
-        cidr::Ipv4Space::whole };
-    inline constexpr OperandRules excluded = overlaps;
-    inline constexpr OperandRules exclude_networks { cidr::PlainAddress::natural_mask, false, true, false,
-        cidr::Ipv4Space::whole };
+    inline constexpr OperandRules overlaps = aggregate;
+    inline constexpr OperandRules excluded = aggregate;
+    inline constexpr OperandRules exclude_networks = network;
 }
 
 // The operand in `text` by the rules, or the reason it is refused (the refusal's words, without the text).

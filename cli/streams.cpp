@@ -30,10 +30,15 @@ const std::string* LineReader::next_line()
             if (at_end_)
                 break;
             chunk_.resize(std::size_t { 1 } << 16);
-            const std::size_t size = read_(chunk_.data(), chunk_.size());
-            chunk_.resize(size);
+            const ReadResult read = read_(chunk_.data(), chunk_.size());
+            chunk_.resize(read.error == 0 ? read.count : 0);
             chunk_position_ = 0;
-            if (size == 0) {
+            if (read.error != 0) {
+                at_end_ = true;
+                error_ = read.error;
+                return nullptr;
+            }
+            if (read.count == 0) {
                 at_end_ = true;
                 break;
             }
@@ -64,7 +69,7 @@ LineReader::Read read_from(std::string_view text)
         const std::size_t count = std::min(size, text.size());
         std::copy_n(text.data(), count, data);
         text.remove_prefix(count);
-        return count;
+        return ReadResult { count, 0 };
     };
 }
 

@@ -1,7 +1,8 @@
 // The command line's two streams, apart from where they lead: answers go out through a buffer that hands
 // its bytes to a sink in large pieces, so that millions of rows cost a few hundred writes; input lines come
-// in one at a time. File descriptors for the program, strings for the tests and the fuzzer (standard_streams.h
-// makes the former). Formats and parses nothing itself.
+// in one at a time, and a read error ends them as something to report, never as their end. File descriptors
+// for the program, strings for the tests and the fuzzer (standard_streams.h makes the former). Formats and
+// parses nothing itself.
 #pragma once
 
 #include <cstddef>
@@ -60,10 +61,17 @@ inline constexpr std::size_t longest_line = 4096;
 // Reads text one line at a time through a read function, so that standard input, a file or a string all
 // serve; only the current line is kept, and of a line longer than the reader's bound only its start, so
 // that memory stays flat however long the input or any line in it.
+// What one read gave: a number of bytes, 0 at the end of the input; or the error that ended it, an errno
+// value.
+struct ReadResult {
+    std::size_t count { 0 };
+    int error { 0 };
+};
+
 class LineReader {
 public:
-    // Fills up to `size` bytes at `data` and says how many; 0 at the end of the input.
-    using Read = std::function<std::size_t(char* data, std::size_t size)>;
+    // Fills up to `size` bytes at `data`.
+    using Read = std::function<ReadResult(char* data, std::size_t size)>;
 
     explicit LineReader(Read read, std::size_t bound = longest_line)
         : read_(std::move(read))
@@ -71,10 +79,12 @@ public:
     {
     }
 
-    // The next line, without its line feed; nothing at the end of the input. A last line without a line
-    // feed still counts. The text stays valid until the next call. Of a line longer than the bound, the
-    // first `bound` bytes; too_long() says so.
+    // The next line, without its line feed; nothing at the end of the input, or after a read error. A last
+    // line without a line feed still counts, but not the part of a line that a read error cut. The text stays
+    // valid until the next call. Of a line longer than the bound, the first `bound` bytes; too_long() says so.
     [[nodiscard]] const std::string* next_line();
+    // The errno value of the read error that ended the input; 0 where it ended as input ends.
+    [[nodiscard]] int error() const { return error_; }
     // The number of the line that next_line gave last, counted from 1.
     [[nodiscard]] std::size_t line_number() const { return line_number_; }
     // The line that next_line gave last was longer than the bound and is cut.
@@ -87,6 +97,7 @@ private:
     std::string chunk_;
     std::size_t chunk_position_ { 0 };
     bool at_end_ { false };
+    int error_ { 0 };
     std::string line_;
     bool too_long_ { false };
     std::size_t line_number_ { 0 };

@@ -1,5 +1,6 @@
 #include "fuzz/command_line_invariants.h"
 
+#include "cli/options.h"
 #include "cli/streams.h"
 #include "tests/support/reference_arithmetic.h"
 #include "tests/support/reference_ipv6.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <map>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -252,15 +254,14 @@ namespace {
     struct LineRules {
         bool natural_mask; // a plain IPv4 address is a network of its class; otherwise a /32
         bool zones; // an IPv6 zone is taken; otherwise the line is refused
-        bool whole_ipv4; // 0.0.0.0/0 is a block; otherwise IPv4 lengths start at 1
         bool whole_networks; // a block with host bits set is refused
         bool clear_host_bits; // a block with host bits set stands for its network
     };
 
-    constexpr LineRules print_lines { true, true, false, false, false };
-    constexpr LineRules aggregate_lines { false, false, false, true, false };
-    constexpr LineRules overlaps_lines { false, false, true, true, false };
-    constexpr LineRules exclude_lines { true, false, true, false, true };
+    constexpr LineRules print_lines { true, true, false, false };
+    constexpr LineRules aggregate_lines { false, false, true, false };
+    constexpr LineRules overlaps_lines = aggregate_lines;
+    constexpr LineRules exclude_lines { true, false, false, true };
 
     // A block as an argument gave it or a line of standard input, and where it stood: the argument's place
     // among the operands or the line's number.
@@ -268,6 +269,7 @@ namespace {
         Cidr block;
         std::string zone;
         std::size_t place { 0 };
+        bool from_input { false };
     };
 
     std::string_view trimmed(std::string_view text)
@@ -280,8 +282,8 @@ namespace {
         return text;
     }
 
-    // "a.b.c.d", "a.b.c.d/n" (n of one or two digits, 1..32, or the whole space's "/0" where the rules take
-    // it) and "a.b.c.d m.m.m.m" with a mask of ones then zeros.
+    // "a.b.c.d", "a.b.c.d/n" (n of one or two digits, 0..32) and "a.b.c.d m.m.m.m" with a mask of ones then
+    // zeros, none at all among them.
     std::optional<Cidr> ipv4_line(std::string_view text, const LineRules& rules)
     {
         const std::size_t end = text.find_first_of("/ \t");
@@ -294,15 +296,12 @@ namespace {
         }
         const std::string_view rest = text.substr(end + 1);
         if (text[end] == '/') {
-            if (rest == "0" && rules.whole_ipv4)
-                return Cidr { 4, *address, 0 };
-            if (!all_digits(rest) || rest.size() > 2 || std::stoi(std::string(rest)) < 1
-                || std::stoi(std::string(rest)) > 32)
+            if (!all_digits(rest) || rest.size() > 2 || std::stoi(std::string(rest)) > 32)
                 return std::nullopt;
             return Cidr { 4, *address, std::stoi(std::string(rest)) };
         }
         const auto mask = dotted_value(rest.substr(std::min(rest.size(), rest.find_first_not_of(" \t"))));
-        if (!mask || *mask == 0 || (~*mask & (~*mask + 1)) != 0)
+        if (!mask || (~*mask & (~*mask + 1)) != 0)
             return std::nullopt;
         return Cidr { 4, *address, std::popcount(*mask) };
     }
@@ -329,7 +328,7 @@ namespace {
         const auto address = reference::read_rfc4291(text);
         if (!address)
             return std::nullopt;
-        return Entry { { 6, *address, length }, std::string(zone), 0 };
+        return Entry { { 6, *address, length }, std::string(zone), 0, false };
     }
 
     // A trimmed line as the mode must take it, or nothing when the mode must refuse it.
@@ -337,7 +336,7 @@ namespace {
     {
         std::optional<Entry> entry;
         if (const auto ipv4 = ipv4_line(text, rules))
-            entry = Entry { *ipv4, {}, 0 };
+            entry = Entry { *ipv4, {}, 0, false };
         else
             entry = ipv6_line(text);
         if (!entry || (!entry->zone.empty() && !rules.zones))
@@ -375,11 +374,15 @@ namespace {
         for (const cli::Operand& operand : operands) {
             ++position;
             if (operand.block) {
-                entries.push_back({ cidr_of(*operand.block), operand.zone, position });
+                entries.push_back({ cidr_of(*operand.block), operand.zone, position, false });
                 continue;
             }
             std::size_t number = 0;
-            for (std::string_view input = run.input; !input.empty();) {
+            // A read error drops the line it cut, and ends the operands.
+            std::string_view whole_lines = run.input;
+            if (run.read_fails)
+                whole_lines = whole_lines.substr(0, whole_lines.rfind('\n') + 1);
+            for (std::string_view input = whole_lines; !input.empty();) {
                 const std::size_t end = input.find('\n');
                 const std::string_view line = input.substr(0, end);
                 input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
@@ -396,15 +399,17 @@ namespace {
                     return "line " + std::to_string(number) + (is_reported ? " refused" : " taken") + ": \""
                         + std::string(text.substr(0, 100)) + "\"";
                 if (entry)
-                    entries.push_back({ entry->block, entry->zone, number });
+                    entries.push_back({ entry->block, entry->zone, number, true });
             }
+            if (run.read_fails)
+                break;
         }
         return std::nullopt;
     }
 
     Fault ipv4_print_fault(const Json& row, std::uint32_t address, int length)
     {
-        if (length < 1 || length > 32)
+        if (length < 0 || length > 32)
             return "an IPv4 --print mask length out of range";
         const reference::HostRange hosts = reference::host_range(address, length);
         const bool agrees = ipv4_of(field(row, "mask")) == reference::mask_of(length)
@@ -590,12 +595,21 @@ namespace {
         return std::nullopt;
     }
 
-    // What each overlap row says, as text, so that the rows and the expected answer compare as multisets.
-    std::string overlap_key(
-        const Cidr& block, std::size_t place, const Cidr& inside, std::size_t inside_place, bool equal)
+    // A block and where it stood, as text: "10.0.0.0/8 3 stdin", "10.0.0.0/8 1 argument".
+    std::string placed_text(const Cidr& block, std::size_t place, bool from_input)
     {
-        return canonical_block_text(block) + " " + std::to_string(place) + " in " + canonical_block_text(inside) + " "
-            + std::to_string(inside_place) + (equal ? " equal" : " inside");
+        return canonical_block_text(block) + " " + std::to_string(place) + (from_input ? " stdin" : " argument");
+    }
+
+    std::string placed_text(const Entry& entry)
+    {
+        return placed_text(entry.block, entry.place, entry.from_input);
+    }
+
+    // What each overlap row says, as text, so that the rows and the expected answer compare as multisets.
+    std::string overlap_key(const std::string& block, const std::string& inside, bool equal)
+    {
+        return block + " in " + inside + (equal ? " equal" : " inside");
     }
 
     // The overlaps of the entries the slow way: each entry that another holds strictly, or that an earlier
@@ -619,8 +633,7 @@ namespace {
             }
             if (container) {
                 const Entry& holder = entries[*container];
-                found.push_back(
-                    overlap_key(block, entries[i].place, holder.block, holder.place, holder.block == block));
+                found.push_back(overlap_key(placed_text(entries[i]), placed_text(holder), holder.block == block));
             }
         }
         std::sort(found.begin(), found.end());
@@ -633,16 +646,25 @@ namespace {
     {
         std::set<std::string> given;
         for (const Entry& entry : entries)
-            given.insert(canonical_block_text(entry.block) + " " + std::to_string(entry.place));
+            given.insert(placed_text(entry));
+        // Where a place's number counts: a line of standard input, or an argument.
+        const auto source_of = [](const Json& source) -> std::optional<bool> {
+            if (source == "stdin" || source == "argument")
+                return source == "stdin";
+            return std::nullopt;
+        };
         std::vector<std::string> reported;
         std::optional<Cidr> before;
         for (const Json& row : rows) {
             const auto block = block_of(field(row, "block"));
             const auto inside = block_of(field(row, "inside"));
             const Json& relation = field(row, "relation");
+            const auto source = source_of(field(row, "source"));
+            const auto inside_source = source_of(field(row, "inside_source"));
             if (!block || !inside || !field(row, "line").is_number_unsigned()
-                || !field(row, "inside_line").is_number_unsigned() || (relation != "inside" && relation != "equal"))
-                return "an overlap row without its blocks, places or relation";
+                || !field(row, "inside_line").is_number_unsigned() || (relation != "inside" && relation != "equal")
+                || !source || !inside_source)
+                return "an overlap row without its blocks, places, sources or relation";
             if (!holds(*inside, *block))
                 return "an overlap inside a block that does not hold it: " + canonical_block_text(*block) + " in "
                     + canonical_block_text(*inside);
@@ -653,14 +675,12 @@ namespace {
                     > std::tuple(block->version, block->address, block->length))
                 return "overlaps out of order";
             before = block;
-            const std::string block_place
-                = canonical_block_text(*block) + " " + std::to_string(field(row, "line").get<std::size_t>());
+            const std::string block_place = placed_text(*block, field(row, "line").get<std::size_t>(), *source);
             const std::string inside_place
-                = canonical_block_text(*inside) + " " + std::to_string(field(row, "inside_line").get<std::size_t>());
+                = placed_text(*inside, field(row, "inside_line").get<std::size_t>(), *inside_source);
             if (!given.contains(block_place) || !given.contains(inside_place))
                 return "an overlap between blocks not given where it says: " + block_place + " in " + inside_place;
-            reported.push_back(overlap_key(*block, field(row, "line").get<std::size_t>(), *inside,
-                field(row, "inside_line").get<std::size_t>(), relation == "equal"));
+            reported.push_back(overlap_key(block_place, inside_place, relation == "equal"));
         }
         if (entries.size() > brute_force_limit)
             return std::nullopt;
@@ -675,6 +695,167 @@ namespace {
         return std::nullopt;
     }
 
+    // The values each option of ours was given, by its name, read as the program reads its arguments: one
+    // dash or two, "=value" or the next argument, Qt's options and their values passed over, nothing after
+    // "--".
+    std::map<std::string, std::vector<std::string>> options_given(const std::vector<std::string>& arguments)
+    {
+        std::map<std::string, std::vector<std::string>> given;
+        for (std::size_t i = 0; i < arguments.size(); ++i) {
+            const std::string& argument = arguments[i];
+            if (argument == "--")
+                break;
+            if (argument.size() < 2 || argument[0] != '-')
+                continue;
+            std::string name = argument.substr(argument.starts_with("--") ? 2 : 1);
+            const auto qt = std::find_if(cli::qt_options.begin(), cli::qt_options.end(),
+                [&name](const cli::QtOption& option) { return option.name == name; });
+            if (qt != cli::qt_options.end()) {
+                if (qt->takes_value && i + 1 < arguments.size())
+                    ++i;
+                continue;
+            }
+            std::optional<std::string> value;
+            if (const std::size_t equals = name.find('='); equals != std::string::npos) {
+                value = name.substr(equals + 1);
+                name.resize(equals);
+            }
+            const auto option = cli::option_named(name);
+            if (!option)
+                continue;
+            if (option->takes_value() && !value && i + 1 < arguments.size())
+                value = arguments[++i];
+            given[std::string(option->name)].push_back(value.value_or(""));
+        }
+        return given;
+    }
+
+    // Nothing given twice is dropped: a request that ran had each option of a value, --json and --csv once,
+    // and every block of every --exclude.
+    Fault repeated_option_fault(const CommandLineRun& run)
+    {
+        const auto given = options_given(run.arguments);
+        for (const auto& [name, values] : given) {
+            const auto option = cli::option_named(name);
+            if (values.size() > 1 && name != "exclude" && (option->takes_value() || name == "json" || name == "csv"))
+                return "--" + name + " given " + std::to_string(values.size()) + " times and not refused";
+        }
+        if (const auto* exclude = std::get_if<cli::request::Exclude>(&run.request)) {
+            std::size_t items = 0;
+            for (const std::string& value : given.at("exclude"))
+                items += 1 + static_cast<std::size_t>(std::count(value.begin(), value.end(), ','));
+            if (items != exclude->excluded.size())
+                return std::to_string(items) + " blocks given to --exclude, " + std::to_string(exclude->excluded.size())
+                    + " taken";
+        }
+        return std::nullopt;
+    }
+
+    // The records of RFC 4180 text, CRLF after each, fields quoted where they hold a comma, a quote or a line
+    // break; a last record without its CRLF (cut short) is dropped. Nothing where the text is no such thing.
+    std::optional<std::vector<std::vector<std::string>>> csv_records(std::string_view text)
+    {
+        std::vector<std::vector<std::string>> records;
+        std::vector<std::string> record;
+        std::string field;
+        std::size_t i = 0;
+        while (i < text.size()) {
+            if (text[i] == '"') {
+                for (++i;; ++i) {
+                    if (i == text.size())
+                        return records; // cut short inside a quoted field
+                    if (text[i] == '"') {
+                        if (i + 1 < text.size() && text[i + 1] == '"') {
+                            field += '"';
+                            ++i;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    field += text[i];
+                }
+            } else {
+                const std::size_t end = text.find_first_of(",\r\n\"", i);
+                field.append(text.substr(i, end - i));
+                i = end == std::string_view::npos ? text.size() : end;
+            }
+            if (i == text.size())
+                return records; // a record without its CRLF
+            if (text[i] == ',') {
+                record.push_back(std::move(field));
+                field.clear();
+                ++i;
+            } else if (text.substr(i, 2) == "\r\n") {
+                record.push_back(std::move(field));
+                field.clear();
+                records.push_back(std::move(record));
+                record.clear();
+                i += 2;
+            } else {
+                return std::nullopt;
+            }
+        }
+        return records;
+    }
+
+    // A JSON value as its CSV field: null or missing is empty, a list or object its compact JSON text.
+    std::string csv_field_of(const Json& value)
+    {
+        if (value.is_null())
+            return "";
+        if (value.is_string())
+            return value.get<std::string>();
+        return value.dump();
+    }
+
+    // The CSV says what the JSON of the same request says: one heading with every key of the rows once, a
+    // record a row, each field the row's value.
+    Fault csv_fault(const CommandLineRun& run, const std::vector<Json>& rows)
+    {
+        const auto records = csv_records(run.out);
+        if (!records)
+            return "CSV that is not RFC 4180's";
+        if (records->empty())
+            return run.out_cut_short ? std::nullopt : std::optional<std::string>("CSV without its heading");
+        const std::vector<std::string>& heading = records->front();
+        if (std::set<std::string>(heading.begin(), heading.end()).size() != heading.size())
+            return "a CSV heading that repeats a key";
+        for (const Json& row : rows) {
+            for (const auto& [key, value] : row.items()) {
+                if (std::find(heading.begin(), heading.end(), key) == heading.end())
+                    return "a JSON key that the CSV heading lacks: " + key;
+            }
+        }
+        const std::size_t count = records->size() - 1;
+        if (!run.out_cut_short && !run.json_cut_short && count != rows.size())
+            return std::to_string(count) + " CSV records for " + std::to_string(rows.size()) + " JSON rows";
+        for (std::size_t i = 0; i < std::min(count, rows.size()); ++i) {
+            const std::vector<std::string>& record = (*records)[i + 1];
+            if (record.size() != heading.size())
+                return "a CSV record of " + std::to_string(record.size()) + " fields under a heading of "
+                    + std::to_string(heading.size());
+            for (std::size_t k = 0; k < heading.size(); ++k) {
+                if (record[k] != csv_field_of(field(rows[i], heading[k].c_str())))
+                    return "CSV record " + std::to_string(i + 1) + " says \"" + record[k] + "\" for " + heading[k]
+                        + ", JSON " + field(rows[i], heading[k].c_str()).dump();
+            }
+        }
+        return std::nullopt;
+    }
+
+}
+
+cli::Format format_of(const cli::Request& request)
+{
+    return std::visit(
+        [](const auto& mode) {
+            if constexpr (requires { mode.format; })
+                return mode.format;
+            else
+                return cli::Format::text;
+        },
+        request);
 }
 
 std::optional<std::string> first_violation(const CommandLineRun& run)
@@ -689,6 +870,8 @@ std::optional<std::string> first_violation(const CommandLineRun& run)
             return "a refusal that is not one line on standard error alone";
         return std::nullopt;
     }
+    if (auto fault = repeated_option_fault(run))
+        return fault;
     const auto* print = std::get_if<cli::request::Print>(&run.request);
     const auto* split = std::get_if<cli::request::Split>(&run.request);
     const auto* hosts = std::get_if<cli::request::Hosts>(&run.request);
@@ -697,13 +880,35 @@ std::optional<std::string> first_violation(const CommandLineRun& run)
     const auto* overlaps = std::get_if<cli::request::Overlaps>(&run.request);
     const auto* exclude = std::get_if<cli::request::Exclude>(&run.request);
 
+    const cli::Format format = format_of(run.request);
+    // A CSV run is judged by the JSON of the same request, which the CSV must say field by field.
+    const std::string_view answers = format == cli::Format::csv ? run.json_out.value_or("") : run.out;
     const bool lines_reported = count_of(run.errors, " 行: ") > 0;
     const bool no_room = count_of(run.errors, "中放不下主机数") > 0;
-    // Overlaps print nothing, not even a heading, when they find none.
-    const bool overlaps_found = overlaps != nullptr && !run.out.empty();
+    // Overlaps print nothing but a CSV heading when they find none.
+    const bool overlaps_found = overlaps != nullptr && !answers.empty();
+    const auto reads_input = [](const std::vector<cli::Operand>& operands) {
+        return std::any_of(
+            operands.begin(), operands.end(), [](const cli::Operand& operand) { return !operand.block; });
+    };
+    const bool read_failed = run.read_fails
+        && ((print != nullptr && reads_input(print->operands))
+            || (aggregate != nullptr && reads_input(aggregate->operands))
+            || (overlaps != nullptr && reads_input(overlaps->operands))
+            || (exclude != nullptr && reads_input(exclude->operands)));
+    constexpr std::string_view read_error_line = "kestrin: 无法读取标准输入: Input/output error";
+    const std::vector<std::string_view> error_lines = complete_lines(run.errors);
+    if (read_failed != (!error_lines.empty() && error_lines.back() == read_error_line)
+        || std::count(error_lines.begin(), error_lines.end(), read_error_line) > 1)
+        return read_failed ? "a read error not reported in its one line, last" : "a read error reported where none was";
+    if (read_failed && run.status != 1)
+        return "a read error without status 1";
+    if (read_failed && print == nullptr)
+        return run.out.empty() ? std::nullopt
+                               : std::optional<std::string>("a list mode that printed after a read error");
     if (run.out_cut_short && run.status != 1)
         return "output cut short without status 1";
-    if (!run.out_cut_short && (run.status == 1) != (lines_reported || no_room || overlaps_found))
+    if (!run.out_cut_short && !read_failed && (run.status == 1) != (lines_reported || no_room || overlaps_found))
         return "status 1 without a reported line, plan or overlap, or one of those with status 0";
 
     std::vector<Entry> entries;
@@ -723,13 +928,11 @@ std::optional<std::string> first_violation(const CommandLineRun& run)
         return overlaps_found ? "overlaps reported where the slow way finds none"
                               : "overlaps the slow way finds unreported";
 
-    const auto json = [](const auto* mode) { return mode != nullptr && mode->format == cli::Format::json; };
-    if (!json(print) && !json(split) && !json(hosts) && !json(range) && !json(aggregate) && !json(overlaps)
-        && !json(exclude))
+    if (format == cli::Format::text)
         return std::nullopt;
 
     std::vector<Json> rows;
-    for (const std::string_view line : complete_lines(run.out)) {
+    for (const std::string_view line : complete_lines(answers)) {
         Json row = Json::parse(line, nullptr, false);
         if (row.is_discarded() || !row.is_object())
             return "a JSON line that is no object";
@@ -737,12 +940,18 @@ std::optional<std::string> first_violation(const CommandLineRun& run)
             return fault;
         rows.push_back(std::move(row));
     }
+    // A host plan that does not fit prints nothing, not even its heading.
+    if (format == cli::Format::csv && !(no_room && run.out.empty())) {
+        if (auto fault = csv_fault(run, rows))
+            return fault;
+    }
+    const bool cut_short = format == cli::Format::csv ? run.json_cut_short : run.out_cut_short;
     if (print != nullptr)
-        return print_fault(rows, entries, run.out_cut_short);
+        return print_fault(rows, entries, cut_short);
     if (split != nullptr)
-        return split_fault(*split, rows, run.out_cut_short);
+        return split_fault(*split, rows, cut_short);
     // Only the rows that came out whole can be judged when the reader went away.
-    if (run.out_cut_short)
+    if (cut_short)
         return std::nullopt;
     if (hosts != nullptr) {
         if (no_room)

@@ -21,7 +21,8 @@ int main(int argc, char* argv[])
     if (const auto* window = std::get_if<cli::request::Window>(&request))
         return open_window(argv, *window);
     cli::Output out(cli::file_sink(STDOUT_FILENO));
-    // Errors go out as they happen, each line whole.
+    // Errors go out as they happen, each line with its line break in one write, so that the lines of runs
+    // side by side never mix.
     cli::Output errors(cli::file_sink(STDERR_FILENO), 0);
     cli::LineReader input(cli::file_read(STDIN_FILENO));
     return static_cast<int>(cli::run(request, input, out, errors));

@@ -1,11 +1,13 @@
 #include "program/window_launch.h"
 
 #include "cli/exit_status.h"
+#include "program/link_target.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -31,13 +33,11 @@ namespace {
     // can stand in for it.
     std::string window_program_path()
     {
-        char program[4096];
-        const ssize_t size = ::readlink("/proc/self/exe", program, sizeof program - 1);
-        if (size <= 0 || program[0] != '/')
+        std::optional<std::string> path = link_target("/proc/self/exe");
+        if (!path || !path->starts_with('/'))
             return {};
-        std::string path(program, static_cast<std::size_t>(size));
-        path.erase(path.rfind('/') + 1);
-        return path + KESTRIN_WINDOW_PROGRAM;
+        path->erase(path->rfind('/') + 1);
+        return *path + KESTRIN_WINDOW_PROGRAM;
     }
 
 }

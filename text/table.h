@@ -1,9 +1,9 @@
 // Rows printed from the definitions of their columns, in four layouts: a text table for people (every value
 // padded to its column's width in terminal columns, the last column unpadded), JSON Lines for scripts (one
-// object a row, keyed by the columns' keys), CSV for spreadsheets (RFC 4180: a heading of the keys, a
-// record a row, CRLF line ends) and tab-separated lines for the clipboard. A column says once what its value
-// is and how it is written; the layout alone decides quotes, padding and separators. Knows nothing of what
-// the rows hold.
+// object a row, keyed by the columns' keys), CSV for spreadsheets (RFC 4180: one heading of the keys of every
+// table a run prints, a record a row with an empty field for a key its table lacks, CRLF line ends) and
+// tab-separated lines for the clipboard. A column says once what its value is, how it is written and who
+// reads it; the layout alone decides quotes, padding and separators. Knows nothing of what the rows hold.
 #pragma once
 
 #include "text/json_line.h"
@@ -111,11 +111,19 @@ private:
     bool non_ascii_ { false };
 };
 
+// Who reads a column. A column without a key is for people alone; one for programs alone (where a row came
+// from, say, which the text says in another column's words) is left out of the text table and the clipboard.
+enum class Readers : std::uint8_t {
+    all,
+    programs,
+};
+
 template<typename Row> struct Column {
     std::string_view key; // the JSON key; empty for a column that only people read
     std::string_view title; // the text table's heading and the clipboard's column title
     std::size_t width; // terminal columns in the text table, the value's included
     void (*write)(Cell&, const Row&);
+    Readers readers { Readers::all };
 };
 
 // The columns of several tables in one, in order: a row that shares columns with another names them once.
@@ -153,33 +161,86 @@ namespace table_detail {
         (std::make_index_sequence<Count>());
     }
 
+    // The index of the last column that people read: the text table leaves it unpadded.
+    template<const auto& Columns>
+    constexpr std::size_t last_for_people = [] {
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < std::size(Columns); ++i) {
+            if (Columns[i].readers == Readers::all)
+                last = i;
+        }
+        return last;
+    }();
+
+    // The keys of the tables, each once, in the order first met, and how many there are.
+    template<const auto&... Tables> constexpr auto keys_met()
+    {
+        struct Met {
+            std::array<std::string_view, (std::size(Tables) + ... + 0)> keys {};
+            std::size_t count { 0 };
+        } met;
+        const auto add = [&met](const auto& table) {
+            for (const auto& column : table) {
+                const auto end = met.keys.begin() + static_cast<std::ptrdiff_t>(met.count);
+                if (!column.key.empty() && std::find(met.keys.begin(), end, column.key) == end)
+                    met.keys[met.count++] = column.key;
+            }
+        };
+        (add(Tables), ...);
+        return met;
+    }
+
+    // The index of the column with this key; the table's size where none has it.
+    template<const auto& Columns> constexpr std::size_t index_of_key(std::string_view key)
+    {
+        for (std::size_t i = 0; i < std::size(Columns); ++i) {
+            if (Columns[i].key == key)
+                return i;
+        }
+        return std::size(Columns);
+    }
+
 }
 
 // The tables are passed as template arguments: a constexpr array of columns with static storage.
 
+// The keys of a CSV heading for a run that prints rows of all these tables: every key once, in the order
+// first met, so that one heading fits every row (a host plan's subnets and its free blocks).
+template<const auto&... Tables>
+inline constexpr auto csv_keys = [] {
+    constexpr auto met = table_detail::keys_met<Tables...>();
+    std::array<std::string_view, met.count> keys {};
+    std::copy_n(met.keys.begin(), met.count, keys.begin());
+    return keys;
+}();
+
 // The text table's heading: the titles in their columns.
 template<const auto& Columns> void append_text_heading(std::string& out)
 {
-    constexpr std::size_t count = std::size(Columns);
-    table_detail::for_each_index<count>([&out](auto i) {
-        const std::size_t start = out.size();
-        out += Columns[i].title;
-        if constexpr (i + 1 < count)
-            table_detail::pad_from(out, start, Columns[i].width, true);
+    constexpr std::size_t last = table_detail::last_for_people<Columns>;
+    table_detail::for_each_index<std::size(Columns)>([&out](auto i) {
+        if constexpr (Columns[i].readers == Readers::all) {
+            const std::size_t start = out.size();
+            out += Columns[i].title;
+            if constexpr (i < last)
+                table_detail::pad_from(out, start, Columns[i].width, true);
+        }
     });
     out += '\n';
 }
 
 template<const auto& Columns, typename Row> void append_text_row(std::string& out, const Row& row)
 {
-    constexpr std::size_t count = std::size(Columns);
+    constexpr std::size_t last = table_detail::last_for_people<Columns>;
     Cell cell(out, Layout::people);
-    table_detail::for_each_index<count>([&](auto i) {
-        const std::size_t start = out.size();
-        Columns[i].write(cell, row);
-        const bool non_ascii = cell.take_non_ascii();
-        if constexpr (i + 1 < count)
-            table_detail::pad_from(out, start, Columns[i].width, non_ascii);
+    table_detail::for_each_index<std::size(Columns)>([&](auto i) {
+        if constexpr (Columns[i].readers == Readers::all) {
+            const std::size_t start = out.size();
+            Columns[i].write(cell, row);
+            const bool non_ascii = cell.take_non_ascii();
+            if constexpr (i < last)
+                table_detail::pad_from(out, start, Columns[i].width, non_ascii);
+        }
     });
     out += '\n';
 }
@@ -202,52 +263,63 @@ template<const auto& Columns, typename Row> void append_json_row(std::string& ou
     out += separator == '{' ? "{}\n" : "}\n";
 }
 
-// The CSV heading: the keys of the columns that have one, which are the columns a CSV record holds.
-template<const auto& Columns> void append_csv_heading(std::string& out)
+// A CSV heading of these keys (csv_keys).
+template<const auto& Keys> void append_csv_keys(std::string& out)
 {
-    bool first = true;
-    table_detail::for_each_index<std::size(Columns)>([&](auto i) {
-        if constexpr (!Columns[i].key.empty()) {
-            if (!first)
-                out += ',';
-            first = false;
-            out += Columns[i].key;
-        }
+    for (std::size_t i = 0; i < std::size(Keys); ++i) {
+        if (i > 0)
+            out += ',';
+        out += Keys[i];
+    }
+    out += "\r\n";
+}
+
+// A CSV record of a row under a heading of these keys: each key's field from the column of the table with
+// that key, an empty field where the table has none.
+template<const auto& Keys, const auto& Columns, typename Row> void append_csv_record(std::string& out, const Row& row)
+{
+    Cell cell(out, Layout::csv);
+    table_detail::for_each_index<std::size(Keys)>([&](auto k) {
+        if constexpr (k > 0)
+            out += ',';
+        constexpr std::size_t column = table_detail::index_of_key<Columns>(Keys[k]);
+        if constexpr (column < std::size(Columns))
+            Columns[column].write(cell, row);
     });
     out += "\r\n";
+}
+
+// The CSV heading of one table: the keys of the columns that have one, which are the columns a record holds.
+template<const auto& Columns> void append_csv_heading(std::string& out)
+{
+    append_csv_keys<csv_keys<Columns>>(out);
 }
 
 template<const auto& Columns, typename Row> void append_csv_row(std::string& out, const Row& row)
 {
-    Cell cell(out, Layout::csv);
-    bool first = true;
-    table_detail::for_each_index<std::size(Columns)>([&](auto i) {
-        if constexpr (!Columns[i].key.empty()) {
-            if (!first)
-                out += ',';
-            first = false;
-            Columns[i].write(cell, row);
-        }
-    });
-    out += "\r\n";
+    append_csv_record<csv_keys<Columns>, Columns>(out, row);
 }
 
 template<const auto& Columns> void append_tab_separated_titles(std::string& out)
 {
-    constexpr std::size_t count = std::size(Columns);
-    table_detail::for_each_index<count>([&out](auto i) {
-        out += Columns[i].title;
-        out += i + 1 < count ? '\t' : '\n';
+    constexpr std::size_t last = table_detail::last_for_people<Columns>;
+    table_detail::for_each_index<std::size(Columns)>([&out](auto i) {
+        if constexpr (Columns[i].readers == Readers::all) {
+            out += Columns[i].title;
+            out += i < last ? '\t' : '\n';
+        }
     });
 }
 
 template<const auto& Columns, typename Row> void append_tab_separated_row(std::string& out, const Row& row)
 {
-    constexpr std::size_t count = std::size(Columns);
+    constexpr std::size_t last = table_detail::last_for_people<Columns>;
     Cell cell(out, Layout::people);
-    table_detail::for_each_index<count>([&](auto i) {
-        Columns[i].write(cell, row);
-        out += i + 1 < count ? '\t' : '\n';
+    table_detail::for_each_index<std::size(Columns)>([&](auto i) {
+        if constexpr (Columns[i].readers == Readers::all) {
+            Columns[i].write(cell, row);
+            out += i < last ? '\t' : '\n';
+        }
     });
 }
 

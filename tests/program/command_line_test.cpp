@@ -100,7 +100,7 @@ TEST(CommandLine, ReadsStandardInputAndRefusesOnStandardError)
     const KestrinRun batch = run_shell("printf \"10.0.0.1\\n300.1.1.1\\n\" | $K --print --json -");
     EXPECT_EQ(batch.status, 1);
     EXPECT_TRUE(batch.out.starts_with("{\"address\":\"10.0.0.1\",\"mask_length\":8,")) << batch.out;
-    EXPECT_EQ(batch.errors, "kestrin: 第 2 行: 无效的地址 \"300.1.1.1\"\n");
+    EXPECT_EQ(batch.errors, "kestrin: 第 2 行: 八位组大于 255 \"300.1.1.1\"\n");
 
     const KestrinRun refused = run_shell("$K --split 20 10.0.0.0/24");
     EXPECT_EQ(refused.status, 2);
@@ -174,4 +174,91 @@ TEST(CommandLine, RefusesAnOverlongLineInOneShortMessage)
     EXPECT_TRUE(run.errors.starts_with("kestrin: 第 2 行: ")) << run.errors.substr(0, 200);
     EXPECT_LT(run.errors.size(), 500U);
     EXPECT_NE(run.errors.find("aaa…\"\n"), std::string::npos) << run.errors.substr(0, 500);
+}
+
+// A read error on standard input (a directory, a closed descriptor) ends the run in one line, status 1, after
+// what was answered: --print keeps its answers; a list mode, which answers only after all its input, prints
+// nothing rather than half an answer.
+TEST(CommandLine, ReportsAReadErrorOnStandardInput)
+{
+    struct Case {
+        std::string command;
+        std::string out;
+        std::string reason;
+    };
+    const Case cases[] = {
+        { "$K --aggregate - < /", "", "Is a directory" },
+        { "$K --overlaps 10.0.0.0/8 - < /", "", "Is a directory" },
+        { "$K --exclude 10.0.0.0/8 0.0.0.0/0 - <&-", "", "Bad file descriptor" },
+        { "$K --print 10.0.0.1/26 - 10.0.0.2 < /", "主机 IP: 10.0.0.1/26\n", "Is a directory" },
+        { "$K --print --json - <&-", "", "Bad file descriptor" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const KestrinRun run = run_shell(c.command);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.out.starts_with(c.out)) << run.out;
+        EXPECT_EQ(lines_in(run.out), c.out.empty() ? 0U : 19U) << run.out;
+        EXPECT_EQ(run.errors, "kestrin: 无法读取标准输入: " + c.reason + "\n");
+    }
+}
+
+// Eight runs side by side write refusals and rows into one pipe: every line comes out whole, as each was
+// written in one piece no longer than the pipe keeps whole (PIPE_BUF).
+TEST(CommandLine, KeepsTheLinesOfRunsSideBySideWhole)
+{
+    const KestrinRun run = run_shell("{ for i in 1 2 3 4 5 6 7 8; do "
+                                     "{ yes x | head -n 4000 | $K --aggregate -; "
+                                     "$K --split 26 --json 10.0.0.0/13; } & done; wait; } 2>&1 | cat");
+    const std::string refusal_end = " 行: 无效的地址 \"x\"";
+    const std::string row_start = "{\"subnet\":\"10.";
+    std::size_t refusals = 0;
+    std::size_t rows = 0;
+    std::size_t start = 0;
+    for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = run.out.substr(start, end - start);
+        if (line.starts_with("kestrin: 第 ") && line.ends_with(refusal_end)
+            && line.find("kestrin", 1) == std::string::npos)
+            ++refusals;
+        else if (line.starts_with(row_start) && line.ends_with(",\"addresses\":64}")
+            && line.find('{', 1) == std::string::npos)
+            ++rows;
+        else
+            ADD_FAILURE() << "a line cut or mixed: " << line.substr(0, 300);
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_EQ(start, run.out.size());
+    EXPECT_EQ(refusals, 8U * 4000U);
+    EXPECT_EQ(rows, 8U * 8192U);
+}
+
+// What one mode writes as CIDR blocks, another reads: every block of split, hosts, range, aggregate, exclude
+// and overlaps, the whole space of both families among them, is taken by --aggregate and --overlaps.
+TEST(CommandLine, ReadsBackEveryBlockItWrites)
+{
+    const char* producers[] = {
+        "$K --split 1 --csv 0.0.0.0/0 | cut -d , -f 1",
+        "$K --split 0 --csv 0.0.0.0/0 | cut -d , -f 1",
+        "$K --split 2 --csv ::/0 | cut -d , -f 1",
+        "$K --hosts 1000,10 --csv 0.0.0.0/0 | cut -d , -f 2,7 | tr , \"\\n\"",
+        "$K --range 0.0.0.0 255.255.255.255",
+        "$K --range :: ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff",
+        "$K --range 10.0.0.1 10.0.2.77",
+        "$K --aggregate 0.0.0.0/1 128.0.0.0/1 ::/1 8000::/1",
+        "$K --exclude 10.0.0.0/8,fc00::/7 0.0.0.0/0 ::/0",
+        "$K --overlaps --csv 0.0.0.0/0 10.0.0.0/8 ::/0 ::/0 | cut -d , -f 1,3 | tr , \"\\n\"",
+    };
+    for (const char* producer : producers) {
+        for (const std::string reader : { "--aggregate", "--overlaps" }) {
+            SCOPED_TRACE(std::string(producer) + " | kestrin " + reader);
+            // A CSV heading's keys are no blocks: comments to the reader.
+            const KestrinRun run = run_shell(std::string(producer) + " | sed \"s/^[a-z]/# &/\" > $T/blocks; $K "
+                + reader + " - < $T/blocks > /dev/null; echo $?; grep -c \"^[0-9:]\" $T/blocks");
+            EXPECT_EQ(run.errors, "");
+            const std::string status = run.out.substr(0, run.out.find('\n'));
+            EXPECT_TRUE(status == "0" || (reader == "--overlaps" && status == "1")) << status;
+            EXPECT_GE(std::stoul(run.out.substr(run.out.find('\n') + 1)), 1U) << run.out;
+        }
+    }
 }

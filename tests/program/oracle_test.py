@@ -49,16 +49,37 @@ REGISTRY = [
     ("reserved", "RFC 1112", ["240.0.0.0/4"], lambda a: a.is_reserved),
 ]
 
-# Inputs every mode must refuse as addresses. Leading zeros and runs of blanks are left out: ipaddress and
-# kestrin read them differently, and neither reading is wrong.
-BAD_ADDRESSES = [
-    "1.2.3", "1.2.3.4.5", "256.1.1.1", "99999999999.1.1.1", "1..2.3", "a.b.c.d", "1.2.3.-4", "+1.2.3.4",
-    "0x01020304", "16909060", "１.2.3.4", "1.2.3.4/0", "1.2.3.4/33", "1.2.3.4/", "/24", "1.2.3.4/-1",
-    "1.2.3.4/+8", "1.2.3.4/1x", "1.2.3.4/８", "1.2.3.4/24/1", "1.2.3.4/4294967304", "1.2.3.4/ 8",
-    "1.2.3.4 /8", "1.2.3.4 255.0.255.0", "1.2.3.4 0.0.0.0", "1.2.3.4 128.0.0.1", "1.2.3.4 255.255.255.0 x",
-    "1.2.3.4 255.255.255.255.0",
-]
+# kestrin's reasons for refusing a text, in its own words (cidr/block_fault.cpp); each bad input below has its
+# one reason, the first fault reading from the left.
+NO_ADDRESS = "无效的地址"
+OCTETS = "IPv4 地址须为以点分隔的四个八位组"
+NOT_DECIMAL = "八位组只能是十进制数字"
+OVER_255 = "八位组大于 255"
+BLANK_BEFORE_LENGTH = "前缀长度前不能有空白"
+BAD_LENGTH = "无效的前缀长度"
+OVER_32 = "IPv4 前缀长度大于 32"
+OVER_128 = "IPv6 前缀长度大于 128"
+NOT_CONTIGUOUS = "子网掩码不连续（1 须全在 0 之前）"
+TRAILING = "子网掩码后有多余的文字"
+GROUP = "IPv6 地址的组须为 1 到 4 位十六进制数字"
+GROUPS = "IPv6 地址须为八组（:: 至少代表一组）"
+SECOND_GAP = "IPv6 地址中只能有一个 ::"
+DOTTED_TAIL = "IPv6 地址末尾的 IPv4 部分无效"
+BAD_ZONE = "无效的区域"
+HOST_BITS = "主机位不为 0"
+ZONE_ELSEWHERE = "只有 --print 接受带区域（%）的地址"
 
+# Inputs every mode must refuse as addresses, with the reason. Leading zeros and runs of blanks are left out:
+# ipaddress and kestrin read them differently, and neither reading is wrong.
+BAD_ADDRESSES = {
+    "1.2.3": OCTETS, "1.2.3.4.5": OCTETS, "256.1.1.1": OVER_255, "99999999999.1.1.1": OVER_255, "1..2.3": OCTETS,
+    "a.b.c.d": NO_ADDRESS, "1.2.3.-4": NOT_DECIMAL, "+1.2.3.4": NO_ADDRESS, "0x01020304": NOT_DECIMAL,
+    "16909060": OCTETS, "１.2.3.4": NO_ADDRESS, "1.2.3.4/33": OVER_32, "1.2.3.4/": BAD_LENGTH, "/24": NO_ADDRESS,
+    "1.2.3.4/-1": BAD_LENGTH, "1.2.3.4/+8": BAD_LENGTH, "1.2.3.4/1x": BAD_LENGTH, "1.2.3.4/８": BAD_LENGTH,
+    "1.2.3.4/24/1": BAD_LENGTH, "1.2.3.4/4294967304": OVER_32, "1.2.3.4/ 8": BAD_LENGTH,
+    "1.2.3.4 /8": BLANK_BEFORE_LENGTH, "1.2.3.4 255.0.255.0": NOT_CONTIGUOUS, "1.2.3.4 128.0.0.1": NOT_CONTIGUOUS,
+    "1.2.3.4 255.255.255.0 x": TRAILING, "1.2.3.4 255.255.255.255.0": OCTETS,
+}
 
 class Findings:
     SHOWN = 5
@@ -208,6 +229,8 @@ def address_type(address):
 
 def reverse_zones(network):
     n = network.prefixlen
+    if n == 0:
+        return ["in-addr.arpa"]  # the whole space is the tree itself, as ip6.arpa is IPv6's
     if n >= 25:
         labels = network.network_address.reverse_pointer.split(".")
         return [".".join([f"{labels[0]}/{n}", *labels[1:]])]
@@ -369,8 +392,8 @@ def print_inputs(rng):
     for _ in range(6000):
         form = rng.random()
         address = random_address(rng)
-        inputs.append(str(address) if form < 0.25 else write(rng, address, rng.randint(1, 32)))
-    for n in range(1, 33):
+        inputs.append(str(address) if form < 0.25 else write(rng, address, rng.randint(0, 32)))
+    for n in range(0, 33):
         inputs += [f"0.0.0.0/{n}", f"255.255.255.255/{n}", write(rng, random_address(rng), n)]
     for _, _, blocks, _ in REGISTRY:
         for block in map(Network, blocks):
@@ -479,10 +502,10 @@ def check_print(findings, rng):
     good = inputs[:400]
     for kind, end in BATCH_ENDS + [("skip", "")]:
         stdin, answered, refused = stdin_batch(rng, rng.randint(1, 60) if kind != "skip" else 1, good,
-                                               BAD_ADDRESSES, kind, end)
+                                               list(BAD_ADDRESSES), kind, end)
         check_answer(findings, "print stdin errors", stdin.decode(), ["--print", "--json", "-"],
                      [expected_print(t) for _, t in answered], stdin, 1 if refused else 0,
-                     [f'kestrin: 第 {n} 行: 无效的地址 "{t}"' for n, t in refused])
+                     [f'kestrin: 第 {n} 行: {BAD_ADDRESSES[t]} "{t}"' for n, t in refused])
 
 
 def check_labels(findings, inputs, rows):
@@ -513,18 +536,20 @@ def check_labels(findings, inputs, rows):
 def check_split(findings, rng):
     cases = []
     for _ in range(120):
-        address, n = random_address(rng), rng.randint(1, 32)
+        address, n = random_address(rng), rng.randint(0, 32)
         text = str(address) if rng.random() < 0.2 else write(rng, address, n)
         length = read_address(text)[1]
         cases.append((text, rng.randint(length, min(32, length + 7))))
     cases += [("10.1.2.3/24", 24), ("10.1.2.3/24", 32), ("10.1.2.3/27", 31), ("0.0.0.0/1", 8),
-              ("255.255.255.255/32", 32), ("128.0.0.0/1", 2), ("172.16.5.4", 24), ("192.168.1.1", 30)]
+              ("255.255.255.255/32", 32), ("128.0.0.0/1", 2), ("172.16.5.4", 24), ("192.168.1.1", 30),
+              ("0.0.0.0/0", 0), ("0.0.0.0/0", 1), ("10.1.2.3/0", 3), ("10.1.2.3 0.0.0.0", 2)]
     for index, (text, length) in enumerate(cases):
         args = ["--split", str(length), "--json", text]
         rows = check_answer(findings, "split", " ".join(args), args, expected_split(read_network(text), length))
         if index % 6 == 0:
             check_text(findings, "split", args, rows)
     for length, network in [("0", "10.0.0.0/8"), ("33", "10.0.0.0/8"), ("7", "10.0.0.0/8"), ("7", "10.1.2.3"),
+                            ("33", "0.0.0.0/0"),
                             ("x", "10.0.0.0/8"), ("", "10.0.0.0/8"), ("-1", "10.0.0.0/8")]:
         check_refusal(findings, "split refusal", ["--split", length, network], length)
     check_refusal(findings, "split refusal", ["--split", "24", "10.0.0.0/33"], "10.0.0.0/33")
@@ -576,7 +601,9 @@ def check_hosts(findings, rng):
               ("10.0.0.0/24", [7]), ("10.0.0.0/24", [254]), ("10.0.0.0/24", [255]), ("10.0.0.0/24", [126, 126, 1]),
               ("10.0.0.0/24", [20, 30, 20, 1, 200]), ("10.0.0.0/24", [1, 62, 2, 30, 1]), ("10.0.0.0/30", [2]),
               ("10.0.0.0/31", [1]), ("10.0.0.0/32", [1]), ("0.0.0.0/1", [2147483646]), ("0.0.0.0/1", [2147483647]),
-              ("1.0.0.0/8", [4294967294]), ("172.16.5.4", [1000, 1000, 5])]
+              ("1.0.0.0/8", [4294967294]), ("172.16.5.4", [1000, 1000, 5]), ("0.0.0.0/0", [4294967294]),
+              ("0.0.0.0/0", [2147483646, 2147483646]), ("0.0.0.0/0", [2147483646, 2147483647]),
+              ("10.1.2.3 0.0.0.0", [1000, 10])]
     for index, (text, counts) in enumerate(cases):
         args = ["--hosts", ",".join(map(str, counts)), "--json", text]
         rows = check_hosts_case(findings, " ".join(args), args, read_network(text), counts)
@@ -654,6 +681,12 @@ def check_aggregate(findings, rng):
         rows = check_answer(findings, "aggregate arguments", " ".join(args[2:]), args, want)
         if index % 6 == 0:
             check_text(findings, "aggregate", args, rows)
+    # The whole space, given or made.
+    for texts in (["0.0.0.0/0"], ["0.0.0.0/1", "128.0.0.0/1"], ["10.0.0.0/8", "0.0.0.0/0", "255.255.255.255"],
+                  ["0.0.0.0 0.0.0.0", "10.0.0.0 255.0.0.0"]):
+        blocks = [read_aggregate_block(t) for t in texts]
+        check_answer(findings, "aggregate arguments", " ".join(texts), ["--aggregate", "--json", *texts],
+                     [{"cidr": str(n)} for n in ipaddress.collapse_addresses(blocks)])
     spread = [Network((rng.getrandbits(32), rng.randint(8, 32)), strict=False) for _ in range(30000)]
     for blocks in [block_set(rng, rng.randint(100, 3000)) for _ in range(12)] + [spread]:
         lines = [block_text(rng, b) for b in blocks]
@@ -669,20 +702,21 @@ def check_aggregate(findings, rng):
         address = random_address(rng)
         if int(address) & ((1 << (32 - length)) - 1):
             unaligned.append(f"{address}/{length}")
-    bad = BAD_ADDRESSES + unaligned
-    reason = {text: "无效的地址" for text in BAD_ADDRESSES} | {text: "主机位不为 0" for text in unaligned}
+    bad = list(BAD_ADDRESSES) + unaligned
+    reason = BAD_ADDRESSES | {text: HOST_BITS for text in unaligned}
     for kind, end in BATCH_ENDS + [("skip", "")]:
         stdin, answered, refused = stdin_batch(rng, rng.randint(1, 80) if kind != "skip" else 1, good, bad, kind, end)
         blocks = [read_aggregate_block(t) for _, t in answered]
         check_answer(findings, "aggregate stdin errors", stdin.decode(), ["--aggregate", "--json", "-"],
                      [{"cidr": str(n)} for n in ipaddress.collapse_addresses(blocks)], stdin, 1 if refused else 0,
                      [f'kestrin: 第 {n} 行: {reason[t]} "{t}"' for n, t in refused])
-    for text in unaligned[:5] + BAD_ADDRESSES[:8]:
+    for text in unaligned[:5] + list(BAD_ADDRESSES)[:8]:
         check_refusal(findings, "aggregate refusal", ["--aggregate", "10.0.0.0/8", text, "1.2.3.4"], text)
 
 
 def read_aggregate_block(text):
-    return Network(text if "/" in text else f"{text}/32")
+    """A block as --aggregate reads it: a plain address is itself, a dotted mask follows a blank."""
+    return Network(text.replace(" ", "/") if " " in text else text if "/" in text else f"{text}/32")
 
 
 # IPv6 and the modes that take both families. ipaddress reads and writes IPv6 right except for the
@@ -731,17 +765,19 @@ MULTICAST_SCOPES = {0: "reserved", 1: "interface-local", 2: "link-local", 3: "re
 
 # Refused as addresses everywhere; the ones with a zone only by --print (elsewhere the zone may be what
 # is refused first).
-BAD6 = [
-    "1::2::3", "::1::", "1::2:3::", "12345::", "1:2:3:4:5:6:7:00000", "1:2:3:4:5:6:7:8:9", "1:2:3:4:5:6:7",
-    "1:2:3:4:5:6:7:8::", "::1:2:3:4:5:6:7:8", ":::", ":1::", "1::2:", "1:", ":1", "::g", "0x1::", "::ffff:01.2.3.4",
-    "::ffff:1.2.3.04", "::ffff:1.2.3", "::ffff:1.2.3.4.5", "::256.1.1.1", "1.2.3.4::", "::1.2.3.4:1",
-    "1:2:3:4:5:6:7:1.2.3.4", "1:2:3:4:5:6:7:8/64/1", "2001:db8::/129", "2001:db8::/", "::/0128", "::/-1", "::/+1",
-    "::/1x", "::/ 1", ":: /1", "fe80:0:0:0:0:0:0:0:", "2001:db8:: 255.255.0.0", "2001:db8:: ffff::", "[::1]",
-    "[::1]/64", "０::1", "::ｆ",
-]
-BAD6_ZONED = ["::1%", "::1%/64", "fe80::1%a%b", "fe80::1%é", "fe80::1%a/b"]
-# The IPv4 ones, less those with length 0, which --overlaps and --exclude take.
-BAD4_ANY_LENGTH = [text for text in BAD_ADDRESSES if text not in ("1.2.3.4/0", "1.2.3.4 0.0.0.0")]
+BAD6 = {
+    "1::2::3": SECOND_GAP, "::1::": SECOND_GAP, "1::2:3::": SECOND_GAP, "12345::": GROUP,
+    "1:2:3:4:5:6:7:00000": GROUP, "1:2:3:4:5:6:7:8:9": GROUPS, "1:2:3:4:5:6:7": GROUPS, "1:2:3:4:5:6:7:8::": GROUPS,
+    "::1:2:3:4:5:6:7:8": GROUPS, ":::": GROUP, ":1::": GROUP, "1::2:": GROUP, "1:": GROUP, ":1": GROUP, "::g": GROUP,
+    "0x1::": GROUP, "::ffff:01.2.3.4": DOTTED_TAIL, "::ffff:1.2.3.04": DOTTED_TAIL, "::ffff:1.2.3": DOTTED_TAIL,
+    "::ffff:1.2.3.4.5": DOTTED_TAIL, "::256.1.1.1": DOTTED_TAIL, "1.2.3.4::": DOTTED_TAIL, "::1.2.3.4:1": DOTTED_TAIL,
+    "1:2:3:4:5:6:7:1.2.3.4": GROUPS, "1:2:3:4:5:6:7:8/64/1": BAD_LENGTH, "2001:db8::/129": OVER_128,
+    "2001:db8::/": BAD_LENGTH, "::/0128": BAD_LENGTH, "::/-1": BAD_LENGTH, "::/+1": BAD_LENGTH, "::/1x": BAD_LENGTH,
+    "::/ 1": BAD_LENGTH, ":: /1": GROUP, "fe80:0:0:0:0:0:0:0:": GROUP, "2001:db8:: 255.255.0.0": DOTTED_TAIL,
+    "2001:db8:: ffff::": SECOND_GAP, "[::1]": GROUP, "[::1]/64": GROUP, "０::1": GROUP, "::ｆ": GROUP,
+}
+BAD6_ZONED = {"::1%": BAD_ZONE, "::1%/64": BAD_ZONE, "fe80::1%a%b": BAD_ZONE, "fe80::1%é": BAD_ZONE,
+              "fe80::1%a/b": BAD_LENGTH}
 ZONE_CHARACTERS = [chr(c) for c in range(0x21, 0x7F) if chr(c) not in "/%"]
 
 # RFC 5952 by hand, for the rules a random value rarely meets: written form, canonical form.
@@ -937,13 +973,13 @@ def collapse_both(blocks):
 
 
 def overlap_pairs(entries):
-    """entries: (block, line) in input order. The plain O(n²) reading: each block inside another, or equal
-    to an earlier one, with the smallest such block, the earliest of equals; as (entry, outer entry) in
-    the order of the rows."""
+    """entries: (block, line, from stdin) in input order. The plain O(n²) reading: each block inside another,
+    or equal to an earlier one, with the smallest such block, the earliest of equals; as (entry, outer entry)
+    in the order of the rows."""
     pairs = []
-    for i, (block, _) in enumerate(entries):
+    for i, (block, *_) in enumerate(entries):
         best = None
-        for j, (other, _) in enumerate(entries):
+        for j, (other, *_) in enumerate(entries):
             if j == i or other.version != block.version:
                 continue
             if (other == block and j < i) or (other != block and block.subnet_of(other)):
@@ -955,8 +991,10 @@ def overlap_pairs(entries):
 
 
 def expected_overlaps(entries):
+    source = lambda entry: "stdin" if entry[2] else "argument"
     return [{"block": net_text(entries[i][0]), "line": entries[i][1], "inside": net_text(entries[j][0]),
-             "inside_line": entries[j][1], "relation": "equal" if entries[i][0] == entries[j][0] else "inside"}
+             "inside_line": entries[j][1], "relation": "equal" if entries[i][0] == entries[j][0] else "inside",
+             "source": source(entries[i]), "inside_source": source(entries[j])}
             for i, j in overlap_pairs(entries)]
 
 
@@ -1127,7 +1165,7 @@ def check_message(findings, part, args, line, env=None):
 
 
 def zone_message(text):
-    return f'kestrin: 只有 --print 接受带区域（%）的地址 "{text}"'
+    return f'kestrin: {ZONE_ELSEWHERE} "{text}"'
 
 
 # Inputs, generated from the seed.
@@ -1279,21 +1317,22 @@ def check_print6(findings, rng):
     check_peer_cases(findings)
 
     # Every bad form once on stdin, each after a good line; a few of them as arguments.
-    bad = BAD6 + BAD6_ZONED
+    reason = BAD6 | BAD6_ZONED
+    bad = list(reason)
     stdin = "".join(f"::{i:x}\n{text}\n" for i, text in enumerate(bad)).encode()
     check_answer(findings, "print6 refusal", "each bad form on stdin", ["--print", "--json", "-"],
                  [expected_print6(f"::{i:x}") for i in range(len(bad))], stdin, 1,
-                 [f'kestrin: 第 {2 * i + 2} 行: 无效的地址 "{text}"' for i, text in enumerate(bad)])
+                 [f'kestrin: 第 {2 * i + 2} 行: {reason[text]} "{text}"' for i, text in enumerate(bad)])
     for text in rng.sample(bad, 12):
         check_message(findings, "print6 refusal", ["--print", "--json", "::1", text, "1.2.3.4"],
-                      f'kestrin: 无效的地址 "{text}"')
+                      f'kestrin: {reason[text]} "{text}"')
     good = inputs[:400]
     for kind, end in BATCH_ENDS + [("skip", "")]:
         stdin, answered, refused = stdin_batch(rng, rng.randint(1, 60) if kind != "skip" else 1, good,
-                                               BAD6 + BAD6_ZONED, kind, end)
+                                               bad, kind, end)
         check_answer(findings, "print6 stdin errors", stdin.decode(), ["--print", "--json", "-"],
                      [expected_print6(t) for _, t in answered], stdin, 1 if refused else 0,
-                     [f'kestrin: 第 {n} 行: 无效的地址 "{t}"' for n, t in refused])
+                     [f'kestrin: 第 {n} 行: {reason[t]} "{t}"' for n, t in refused])
 
 
 def check_peer_cases(findings):
@@ -1334,8 +1373,8 @@ def check_split6(findings, rng):
             check_text_by(findings, "split6 text", args, rows, split6_text_difference)
     for length, network in [("129", "::/0"), ("63", "2001:db8::/64"), ("127", "2001:db8::1"), ("1", "8000::/2")]:
         check_refusal(findings, "split6 refusal", ["--split", length, network], length)
-    for network in ["2001:db8::/129", "2001:db8::1::/48", "2001:db8:: ffff::"]:
-        check_message(findings, "split6 refusal", ["--split", "128", network], f'kestrin: 无效的地址 "{network}"')
+    for network in ["2001:db8::/129", "1::2::3", "2001:db8:: ffff::"]:
+        check_message(findings, "split6 refusal", ["--split", "128", network], f'kestrin: {BAD6[network]} "{network}"')
     check_message(findings, "split6 refusal", ["--split", "128", "fe80::%eth0/126"], zone_message("fe80::%eth0/126"))
     check_split6_streams(findings)
 
@@ -1421,15 +1460,14 @@ def check_aggregate6(findings, rng):
     good = [block_text_any(rng, b) for b in block_set(rng, 50) + block_set6(rng, 150)]
     unaligned = unaligned6(rng, 30)
     zoned = [f"fe80::{rng.getrandbits(16):x}%{random_zone(rng, quoted=True)}" for _ in range(10)]
-    reason = ({t: "无效的地址" for t in BAD6} | {t: "主机位不为 0" for t in unaligned}
-              | {t: "只有 --print 接受带区域（%）的地址" for t in zoned})
+    reason = BAD6 | {t: HOST_BITS for t in unaligned} | {t: ZONE_ELSEWHERE for t in zoned}
     for kind, end in BATCH_ENDS + [("skip", "")]:
         stdin, answered, refused = stdin_batch(rng, rng.randint(1, 80) if kind != "skip" else 1, good,
                                                list(reason), kind, end)
         check_answer(findings, "aggregate6 stdin errors", stdin.decode(), ["--aggregate", "--json", "-"],
                      collapse_both([read_block_any(t) for _, t in answered]), stdin, 1 if refused else 0,
                      [f'kestrin: 第 {n} 行: {reason[t]} "{t}"' for n, t in refused])
-    for text in unaligned[:5] + BAD6[:10]:
+    for text in unaligned[:5] + list(BAD6)[:10]:
         check_refusal(findings, "aggregate6 refusal", ["--aggregate", "2001:db8::/32", text, "10.0.0.0/8"], text)
     check_message(findings, "aggregate6 refusal", ["--aggregate", "::/0", zoned[0]], zone_message(zoned[0]))
 
@@ -1480,7 +1518,7 @@ def check_overlaps(findings, rng):
         rng.shuffle(blocks)
         texts = [str(b) if b.version == 4 else block_text_any(rng, b) for b in blocks]
         operands, stdin, places = place_entries(rng, texts)
-        entries = [(b, line) for b, (line, _) in zip(blocks, places)]
+        entries = [(b, line, stdin) for b, (line, stdin) in zip(blocks, places)]
         want = expected_overlaps(entries)
         args = ["--overlaps", "--json", *operands]
         rows = check_answer(findings, "overlaps", f"{' '.join(operands)} <<< {stdin.decode()!r}", args, want, stdin,
@@ -1501,10 +1539,11 @@ def check_overlaps(findings, rng):
              (["10.0.0.0/8", "11.0.0.0/8", "2001:db8::/33", "2001:db8:8000::/33"], [])]
     for texts, pairs in fixed:
         blocks = [read_block_any(t) for t in texts]
-        want = expected_overlaps([(b, i + 1) for i, b in enumerate(blocks)])
+        want = expected_overlaps([(b, i + 1, False) for i, b in enumerate(blocks)])
         hand = sorted(((blocks[b - 1].version, int(blocks[b - 1].network_address), blocks[b - 1].prefixlen, b),
                        {"block": net_text(blocks[b - 1]), "line": b, "inside": net_text(blocks[i - 1]),
-                        "inside_line": i, "relation": r}) for b, i, r in pairs)
+                        "inside_line": i, "relation": r, "source": "argument", "inside_source": "argument"})
+                      for b, i, r in pairs)
         if want != [row for _, row in hand]:
             findings.add("overlaps oracle", " ".join(texts), f"reference {want}, hand-worked {[r for _, r in hand]}")
         check_answer(findings, "overlaps", " ".join(texts), ["--overlaps", "--json", *texts], want, b"",
@@ -1513,14 +1552,13 @@ def check_overlaps(findings, rng):
     good = [str(b) for b in block_set(rng, 40)] + [block_text_any(rng, b) for b in block_set6(rng, 40)]
     unaligned = unaligned6(rng, 10) + ["10.0.0.1/8", "192.168.1.1/24"]
     zoned = [f"fe80::1%{random_zone(rng, quoted=True)}" for _ in range(5)]
-    reason = ({t: "无效的地址" for t in BAD6 + BAD4_ANY_LENGTH} | {t: "主机位不为 0" for t in unaligned}
-              | {t: "只有 --print 接受带区域（%）的地址" for t in zoned})
+    reason = BAD6 | BAD_ADDRESSES | {t: HOST_BITS for t in unaligned} | {t: ZONE_ELSEWHERE for t in zoned}
     for kind, end in BATCH_ENDS:
         stdin, answered, refused = stdin_batch(rng, rng.randint(2, 40), good, list(reason), kind, end)
-        want = expected_overlaps([(read_block_any(t), n) for n, t in answered])
+        want = expected_overlaps([(read_block_any(t), n, True) for n, t in answered])
         check_answer(findings, "overlaps stdin errors", stdin.decode(), ["--overlaps", "--json", "-"], want, stdin,
                      1 if refused or want else 0, [f'kestrin: 第 {n} 行: {reason[t]} "{t}"' for n, t in refused])
-    for text in unaligned[:4] + BAD6[:6] + ["1.2.3.4/33"]:
+    for text in unaligned[:4] + list(BAD6)[:6] + ["1.2.3.4/33"]:
         check_refusal(findings, "overlaps refusal", ["--overlaps", "10.0.0.0/8", text, "::/0"], text)
     check_message(findings, "overlaps refusal", ["--overlaps", "::/0", zoned[0]], zone_message(zoned[0]))
 
@@ -1580,8 +1618,7 @@ def check_exclude(findings, rng):
     good = ([write6(rng, random_value6(rng), random_length6(rng)) for _ in range(30)]
             + [str(random_address(rng)) for _ in range(10)])
     zoned = [f"fe80::1%{random_zone(rng, quoted=True)}/64" for _ in range(5)]
-    reason = ({t: "无效的地址" for t in BAD6 + BAD4_ANY_LENGTH}
-              | {t: "只有 --print 接受带区域（%）的地址" for t in zoned})
+    reason = BAD6 | BAD_ADDRESSES | {t: ZONE_ELSEWHERE for t in zoned}
     cuts = "10.0.0.0/9,2000::/3,::1"
     for kind, end in BATCH_ENDS:
         stdin, answered, refused = stdin_batch(rng, rng.randint(2, 30), good, list(reason), kind, end)

@@ -2,7 +2,7 @@
 // (IPv6) just outside them.
 #include "cidr/address_type.h"
 
-#include "cidr/block_text.h"
+#include "cidr/written_block.h"
 
 #include <gtest/gtest.h>
 
@@ -127,8 +127,9 @@ TEST(AddressType6, HoldsAtBothEdgesOfEveryBlockAndEndsThere)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.block);
         const auto read = read_any_block(c.block, PlainAddress::single_address);
-        ASSERT_TRUE(read && std::holds_alternative<Block6>(read->block));
-        const Block6 block = std::get<Block6>(read->block);
+        const auto* written = std::get_if<WrittenBlock>(&read);
+        ASSERT_TRUE(written != nullptr && std::holds_alternative<Block6>(written->block));
+        const Block6 block = std::get<Block6>(written->block);
         const uint128 last = last_of(block);
         EXPECT_EQ(address_type_of(block.address).name, c.first.empty() ? c.name : c.first);
         EXPECT_EQ(address_type_of(last).name, c.name);

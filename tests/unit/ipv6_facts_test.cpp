@@ -15,8 +15,8 @@ namespace {
 uint128 address(std::string_view text)
 {
     const auto value = read_ipv6(text);
-    EXPECT_TRUE(value) << text;
-    return value.value_or(0);
+    EXPECT_TRUE(std::holds_alternative<uint128>(value)) << text;
+    return std::holds_alternative<uint128>(value) ? std::get<uint128>(value) : 0;
 }
 
 }

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
+#include <variant>
 
 using namespace kestrin::cidr;
 
@@ -45,7 +45,7 @@ TEST(ReadIpv6, ReadsEveryWrittenForm)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(read_ipv6(c.text), std::optional<uint128>(c.value));
+        EXPECT_EQ(read_ipv6(c.text), Reading<uint128>(c.value));
     }
 }
 
@@ -56,7 +56,7 @@ TEST(ReadIpv6, RefusesWhatIsNoAddress)
              "::ffff:1.2.3", "::ffff:1.2.3.256", "::1.2.3.4:5", "1.2.3.4::", "1.2.3.4", "::ffff:1.2.3.4.5", " ::1",
              "::1 ", "::1/64", "fe80::1%eth0", "1:2:3:4:5:6:7:1.2.3.4", "::-1", "::+1" }) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(read_ipv6(text), std::nullopt);
+        EXPECT_TRUE(std::holds_alternative<BlockFault>(read_ipv6(text)));
     }
 }
 
@@ -89,7 +89,7 @@ TEST(AppendIpv6, WritesTheOneFormThatRfc5952Recommends)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ipv6_text(c.value), c.text);
-        EXPECT_EQ(read_ipv6(c.text), std::optional<uint128>(c.value));
+        EXPECT_EQ(read_ipv6(c.text), Reading<uint128>(c.value));
     }
     std::string full;
     append_ipv6_full(full, address(0x2001'0db8'0000'0000, 0x0000'ffff'c000'0201));
@@ -110,7 +110,7 @@ TEST(AppendIpv6, ReadsBackAsTheSameAddress)
                 value &= ~(uint128 { 0xFFFF } << (16 * group));
         }
         const std::string text = ipv6_text(value);
-        ASSERT_EQ(read_ipv6(text), std::optional<uint128>(value)) << text;
+        ASSERT_EQ(read_ipv6(text), Reading<uint128>(value)) << text;
         ASSERT_EQ(text.find(":::"), std::string::npos) << text;
         ASSERT_LE(text.size(), 39U) << text;
     }

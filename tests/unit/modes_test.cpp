@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace kestrin;
@@ -50,7 +52,7 @@ TEST(Print, AnswersEveryGoodLineAndNamesEachBadOne)
     const CliRun run = run_cli({ "--print", "--json", "8.8.8.8", "-", "9.9.9.9/32" }, input);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors,
-        "kestrin: 第 4 行: 无效的地址 \"300.1.1.1\"\n"
+        "kestrin: 第 4 行: 八位组大于 255 \"300.1.1.1\"\n"
         "kestrin: 第 6 行: 无效的地址 \"not an address\"\n");
     std::vector<std::string> cidrs;
     for (const auto& line : json_lines(run.out))
@@ -216,10 +218,12 @@ TEST(Overlaps, ReportsEachBlockInsideAnotherOrRepeatedWithWhereBothStand)
         "10.1.0.0/16\n# a comment\n10.1.0.0/16\n2001:db8:1::/48\n192.168.0.0/24\n");
     EXPECT_EQ(found.status, 1);
     EXPECT_EQ(found.out,
-        "{\"block\":\"10.1.0.0/16\",\"line\":1,\"inside\":\"10.0.0.0/8\",\"inside_line\":1,\"relation\":\"inside\"}\n"
-        "{\"block\":\"10.1.0.0/16\",\"line\":3,\"inside\":\"10.1.0.0/16\",\"inside_line\":1,\"relation\":\"equal\"}\n"
+        "{\"block\":\"10.1.0.0/16\",\"line\":1,\"inside\":\"10.0.0.0/8\",\"inside_line\":1,\"relation\":\"inside\","
+        "\"source\":\"stdin\",\"inside_source\":\"argument\"}\n"
+        "{\"block\":\"10.1.0.0/16\",\"line\":3,\"inside\":\"10.1.0.0/16\",\"inside_line\":1,\"relation\":\"equal\","
+        "\"source\":\"stdin\",\"inside_source\":\"stdin\"}\n"
         "{\"block\":\"2001:db8:1::/48\",\"line\":4,\"inside\":\"2001:db8::/32\",\"inside_line\":3,"
-        "\"relation\":\"inside\"}\n");
+        "\"relation\":\"inside\",\"source\":\"stdin\",\"inside_source\":\"argument\"}\n");
     const CliRun text = run_cli({ "--overlaps", "10.0.0.0/8", "-" }, "10.1.0.0/16\n");
     EXPECT_EQ(text.out,
         "网段                位置          所在网段            位置          关系\n"
@@ -245,4 +249,126 @@ TEST(Exclude, GivesTheNetworksLessTheBlocks)
     EXPECT_EQ(rows[31], nlohmann::json::parse(R"({"cidr":"::/1"})"));
     EXPECT_EQ(rows.back(), nlohmann::json::parse(R"({"cidr":"fe00::/7"})"));
     EXPECT_EQ(run_cli({ "--exclude", "10.0.0.0/25", "10.0.0.77/24" }).out, "10.0.0.128/25\n");
+}
+
+namespace {
+
+// A run whose standard input fails with `error` after `text`, every piece written to either stream kept.
+struct FailingRun {
+    int status { 0 };
+    std::vector<std::string> out;
+    std::vector<std::string> errors;
+};
+
+FailingRun run_with_failing_input(std::vector<const char*> arguments, std::string_view text, int error)
+{
+    FailingRun run;
+    {
+        cli::Output out([&run](std::string_view bytes) { return run.out.emplace_back(bytes), true; });
+        cli::Output errors([&run](std::string_view bytes) { return run.errors.emplace_back(bytes), true; }, 0);
+        bool given = false;
+        cli::LineReader input([&](char* data, std::size_t) {
+            if (given)
+                return cli::ReadResult { 0, error };
+            given = true;
+            text.copy(data, text.size());
+            return cli::ReadResult { text.size(), 0 };
+        });
+        run.status = static_cast<int>(cli::run(cli::read_request(arguments), input, out, errors));
+    }
+    return run;
+}
+
+std::string joined(const std::vector<std::string>& pieces)
+{
+    std::string all;
+    for (const std::string& piece : pieces)
+        all += piece;
+    return all;
+}
+
+}
+
+// A read error on standard input ends the run after what was answered, with one line and status 1: --print
+// keeps the answers it wrote; the list modes, which answer only after all their input, print nothing, since
+// half an answer would be a wrong one.
+TEST(StandardInput, ReadErrorEndsTheRunAfterWhatWasAnswered)
+{
+    const FailingRun print = run_with_failing_input({ "--print", "--json", "-", "10.0.0.9" }, "10.0.0.1\n10.0.", EIO);
+    EXPECT_EQ(print.status, 1);
+    const auto rows = json_lines(joined(print.out));
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0]["address"], "10.0.0.1");
+    EXPECT_EQ(print.errors, std::vector<std::string> { "kestrin: 无法读取标准输入: Input/output error\n" });
+
+    for (const char* mode : { "--aggregate", "--overlaps", "--exclude" }) {
+        SCOPED_TRACE(mode);
+        std::vector<const char*> arguments { mode };
+        if (std::string_view(mode) == "--exclude")
+            arguments.push_back("10.0.0.0/8");
+        arguments.insert(arguments.end(), { "--csv", "10.0.0.0/8", "-" });
+        const FailingRun list = run_with_failing_input(arguments, "10.0.0.0/16\n192.168.0.0/16\n", EISDIR);
+        EXPECT_EQ(list.status, 1);
+        EXPECT_EQ(joined(list.out), "");
+        EXPECT_EQ(list.errors, std::vector<std::string> { "kestrin: 无法读取标准输入: Is a directory\n" });
+    }
+}
+
+// Each refusal of a line is one write of the whole line with its line break, so that runs side by side that
+// share standard error never mix their lines.
+TEST(StandardError, WritesEachLineWhole)
+{
+    const FailingRun run = run_with_failing_input({ "--aggregate", "-" }, "x\n10.0.0.1/8\n\n1.2.3\n", EBADF);
+    EXPECT_EQ(run.errors,
+        (std::vector<std::string> { "kestrin: 第 1 行: 无效的地址 \"x\"\n",
+            "kestrin: 第 2 行: 主机位不为 0 \"10.0.0.1/8\"\n",
+            "kestrin: 第 4 行: IPv4 地址须为以点分隔的四个八位组 \"1.2.3\"\n",
+            "kestrin: 无法读取标准输入: Bad file descriptor\n" }));
+}
+
+// Every mode reads 0.0.0.0/0 as it reads ::/0, and what it writes of it reads back.
+TEST(WholeIpv4Space, IsReadInEveryMode)
+{
+    const auto print = json_lines(run_cli({ "--print", "--json", "0.0.0.0/0" }).out).at(0);
+    EXPECT_EQ(print["cidr"], "0.0.0.0/0");
+    EXPECT_EQ(print["mask"], "0.0.0.0");
+    EXPECT_EQ(print["addresses"], 4294967296U);
+    EXPECT_EQ(print["first_host"], "0.0.0.1");
+    EXPECT_EQ(print["last_host"], "255.255.255.254");
+    EXPECT_EQ(print["reverse_zones"], nlohmann::json::array({ "in-addr.arpa" }));
+    EXPECT_EQ(run_cli({ "--split", "1", "0.0.0.0/0" }).out,
+        "子网                第一个主机       最后一个主机     广播地址         地址数\n"
+        "0.0.0.0/1           0.0.0.1          127.255.255.254  127.255.255.255  2147483648\n"
+        "128.0.0.0/1         128.0.0.1        255.255.255.254  255.255.255.255  2147483648\n");
+    EXPECT_EQ(run_cli({ "--split", "0", "--json", "0.0.0.0 0.0.0.0" }).out,
+        "{\"subnet\":\"0.0.0.0/0\",\"first_host\":\"0.0.0.1\",\"last_host\":\"255.255.255.254\","
+        "\"broadcast\":\"255.255.255.255\",\"addresses\":4294967296}\n");
+    const auto plan = json_lines(run_cli({ "--hosts", "10", "--json", "0.0.0.0/0" }).out);
+    EXPECT_EQ(plan.front()["subnet"], "0.0.0.0/28");
+    EXPECT_EQ(plan.back(), nlohmann::json::parse(R"({"free":"128.0.0.0/1"})"));
+    EXPECT_EQ(run_cli({ "--aggregate", "-" }, "0.0.0.0/1\n128.0.0.0/1\n0.0.0.0/0\n").out, "0.0.0.0/0\n");
+}
+
+// CSV: one heading of every key the run's rows can have, then a record a row, each field what --json says,
+// an empty field where a row has no such key.
+TEST(Csv, WritesOneHeadingAndARecordARowFromTheSameColumns)
+{
+    EXPECT_EQ(run_cli({ "--hosts", "2", "--csv", "10.0.0.0/29" }).out,
+        "hosts,subnet,first_host,last_host,broadcast,usable,free\r\n"
+        "2,10.0.0.0/30,10.0.0.1,10.0.0.2,10.0.0.3,2,\r\n"
+        ",,,,,,10.0.0.4/30\r\n");
+    EXPECT_EQ(run_cli({ "--split", "127", "--csv", "2001:db8::/126" }).out,
+        "subnet,first_host,last_host,addresses\r\n"
+        "2001:db8::/127,2001:db8::,2001:db8::1,2\r\n"
+        "2001:db8::2/127,2001:db8::2,2001:db8::3,2\r\n");
+    EXPECT_EQ(run_cli({ "--aggregate", "--csv", "::1", "10.0.0.0/25", "10.0.0.128/25" }).out,
+        "cidr\r\n10.0.0.0/24\r\n::1/128\r\n");
+    const CliRun overlaps = run_cli({ "--overlaps", "--csv", "10.0.0.0/8", "-" }, "10.1.0.0/16\n");
+    EXPECT_EQ(overlaps.status, 1);
+    EXPECT_EQ(overlaps.out,
+        "block,line,inside,inside_line,relation,source,inside_source\r\n"
+        "10.1.0.0/16,1,10.0.0.0/8,1,inside,stdin,argument\r\n");
+    // A run with no rows still has its heading, so that a reader always finds the columns.
+    EXPECT_EQ(run_cli({ "--overlaps", "--csv", "10.0.0.0/24", "10.0.1.0/24" }).out,
+        "block,line,inside,inside_line,relation,source,inside_source\r\n");
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ LineReader::Read in_chunks(std::string_view text, std::size_t chunk)
         const std::size_t count = std::min({ size, chunk, text.size() });
         text.copy(data, count);
         text.remove_prefix(count);
-        return count;
+        return ReadResult { count, 0 };
     };
 }
 
@@ -91,4 +92,26 @@ TEST(LineReader, KeepsOnlyTheStartOfALineLongerThanItsBound)
     LineReader exactly(read_from("0123456789\n"), 10);
     ASSERT_NE(exactly.next_line(), nullptr);
     EXPECT_FALSE(exactly.too_long());
+}
+
+// A read error is no end of the input: the lines before it are read, the line it cut is dropped, and the
+// reader keeps the error to be reported.
+TEST(LineReader, StopsAtAReadErrorAndKeepsIt)
+{
+    std::size_t reads = 0;
+    LineReader reader([&reads](char* data, std::size_t) {
+        if (++reads > 1)
+            return ReadResult { 0, EIO };
+        const std::string_view text = "10.0.0.1\n10.0.0.2\n10.0.";
+        text.copy(data, text.size());
+        return ReadResult { text.size(), 0 };
+    });
+    EXPECT_EQ(lines_of(reader), (std::vector<std::string> { "10.0.0.1", "10.0.0.2" }));
+    EXPECT_EQ(reader.error(), EIO);
+    EXPECT_EQ(reader.next_line(), nullptr);
+    EXPECT_EQ(reads, 2U);
+
+    LineReader whole(read_from("a\nb"));
+    EXPECT_EQ(lines_of(whole), (std::vector<std::string> { "a", "b" }));
+    EXPECT_EQ(whole.error(), 0);
 }

@@ -7,6 +7,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace kestrin;
 
@@ -125,4 +127,55 @@ TEST(Table, SeparatesTheClipboardsColumnsByTabs)
     append_tab_separated_titles<columns>(out);
     append_tab_separated_row<columns>(out, Row { "ab", 3, std::nullopt, true });
     EXPECT_EQ(out, "名称\t数\t\t备注\t关系\nab\t第 3\t人看\t无\t包含于\n");
+}
+
+namespace {
+
+// A second table that shares a key with the first, and a column for programs alone.
+struct Other {
+    std::string name;
+    std::string origin;
+};
+
+constexpr std::array<Column<Other>, 3> other_columns { {
+    { "name", "名称", 8, [](Cell& cell, const Other& row) { cell.text(row.name); } },
+    { "", "", 0, [](Cell& cell, const Other&) { cell.text("来自别处"); } },
+    { "origin", "", 0, [](Cell& cell, const Other& row) { cell.term(row.origin, "不显示"); }, Readers::programs },
+} };
+
+constexpr auto& both_keys = csv_keys<columns, other_columns>;
+
+}
+
+// A run that prints rows of two tables has one CSV heading with every key once, and each record leaves empty
+// the fields its table lacks.
+TEST(Table, WritesRowsOfTwoTablesUnderOneCsvHeading)
+{
+    EXPECT_EQ(std::vector<std::string_view>(both_keys.begin(), both_keys.end()),
+        (std::vector<std::string_view> { "name", "count", "note", "relation", "origin" }));
+    std::string out;
+    append_csv_keys<both_keys>(out);
+    append_csv_record<both_keys, columns>(out, Row { "ab", 3, std::nullopt, true });
+    append_csv_record<both_keys, other_columns>(out, Other { "c,d", "stdin" });
+    EXPECT_EQ(out,
+        "name,count,note,relation,origin\r\n"
+        "ab,3,,inside,\r\n"
+        "\"c,d\",,,,stdin\r\n");
+}
+
+// A column for programs alone is in JSON and CSV, and neither in the text table, which still leaves its last
+// shown column unpadded, nor in the clipboard's lines.
+TEST(Table, LeavesAColumnForProgramsOutOfWhatPeopleRead)
+{
+    std::string text;
+    append_text_heading<other_columns>(text);
+    append_text_row<other_columns>(text, Other { "ab", "stdin" });
+    EXPECT_EQ(text, "名称    \nab      来自别处\n");
+    std::string tabs;
+    append_tab_separated_titles<other_columns>(tabs);
+    append_tab_separated_row<other_columns>(tabs, Other { "ab", "stdin" });
+    EXPECT_EQ(tabs, "名称\t\nab\t来自别处\n");
+    std::string json;
+    append_json_row<other_columns>(json, Other { "ab", "stdin" });
+    EXPECT_EQ(json, "{\"name\":\"ab\",\"origin\":\"stdin\"}\n");
 }

@@ -69,8 +69,6 @@ public:
     // The CSV heading of --print's results, once, before the first.
     void results_heading();
     template<typename F> void results(const Results<F>& results);
-    // Whether this build writes --print's results as CSV: the report's CSV writer is there.
-    [[nodiscard]] static bool writes_results_as_csv();
 
     // The reader went away, or the output could not be written: the rest would be lost.
     [[nodiscard]] bool failed() const { return out_.failed(); }

@@ -3,7 +3,6 @@
 #include "cidr/written_block.h"
 #include "cli/messages.h"
 #include "cli/options.h"
-#include "cli/printer.h"
 #include "text/text_ops.h"
 
 #include <charconv>
@@ -366,8 +365,6 @@ Request read_request(std::span<const char* const> arguments)
         return read_window(scan);
     switch (scan.mode->act) {
     case Act::print:
-        if (scan.format == Format::csv && !Printer::writes_results_as_csv())
-            return refusal("本版本的 --print 不能输出 CSV", "--csv");
         return with_operands<request::Print>(scan, operand_rules::print);
     case Act::split:
         return read_split(scan);

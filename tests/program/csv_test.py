@@ -3,9 +3,7 @@
 --json prints for the same command: the heading holds every key of the run's rows once, each record holds the
 row's values, and a field is empty where JSON has null or no such key. RFC 4180: CRLF line ends, no BOM.
 
-    tests/program/csv_test.py --kestrin build/release/bin/kestrin [--print]
-
-With --print, checks --print alone, and exits 77 (skipped) where this build refuses --print --csv.
+    tests/program/csv_test.py --kestrin build/release/bin/kestrin
 """
 
 import argparse
@@ -38,7 +36,6 @@ PRINT_RUNS = [
     ]).encode() + b"\n"),
 ]
 
-REFUSED_MESSAGE = "本版本的 --print 不能输出 CSV"
 
 
 def run(kestrin, args, stdin):
@@ -96,14 +93,8 @@ def difference(kestrin, args, stdin):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--kestrin", required=True)
-    parser.add_argument("--print", action="store_true", dest="print_mode")
     options = parser.parse_args()
-    runs = PRINT_RUNS if options.print_mode else LIST_RUNS
-    if options.print_mode:
-        status, _, errors = run(options.kestrin, ["--print", "--csv", "10.0.0.1"], b"")
-        if status == 2 and REFUSED_MESSAGE in errors:
-            print("skipped: this build refuses --print --csv (the report's CSV writer is not in it)")
-            return 77
+    runs = LIST_RUNS + PRINT_RUNS
     failures = 0
     for args, stdin in runs:
         found = difference(options.kestrin, args, stdin)

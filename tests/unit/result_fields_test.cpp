@@ -3,6 +3,7 @@
 #include "report/result_fields.h"
 
 #include "cidr/block_text.h"
+#include "cidr/written_block.h"
 #include "report/results.h"
 #include "report/results_printers.h"
 
@@ -202,9 +203,9 @@ TEST(ResultFields, TextJsonAndCsvSayTheSameOfEachField)
     };
     for (const Address& address : addresses) {
         SCOPED_TRACE(address.text);
-        const auto written
-            = cidr::read_any_block(address.text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole);
-        ASSERT_TRUE(written.has_value());
+        const auto reading = cidr::read_any_block(address.text, cidr::PlainAddress::single_address);
+        const auto* written = std::get_if<cidr::WrittenBlock>(&reading);
+        ASSERT_NE(written, nullptr);
         std::visit(
             [&](auto block) {
                 if constexpr (std::is_same_v<decltype(block), cidr::Block4>)

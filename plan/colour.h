@@ -56,13 +56,7 @@ public:
         : named_ { named }
     {
     }
-    [[nodiscard]] static constexpr Colour custom(Rgb rgb)
-    {
-        Colour colour { NamedColour::red };
-        colour.named_.reset();
-        colour.rgb_ = rgb;
-        return colour;
-    }
+    [[nodiscard]] static constexpr Colour custom(Rgb rgb) { return Colour { std::nullopt, rgb }; }
 
     // A colour's name, or '#' and six hexadecimal digits; letters in either case. Nothing for any other text.
     [[nodiscard]] static std::optional<Colour> read(std::string_view text);
@@ -82,6 +76,12 @@ public:
     friend constexpr bool operator==(const Colour&, const Colour&) = default;
 
 private:
+    constexpr Colour(std::optional<NamedColour> named, Rgb rgb)
+        : named_ { named }
+        , rgb_ { rgb }
+    {
+    }
+
     std::optional<NamedColour> named_;
     Rgb rgb_ {}; // a custom colour's value
 };

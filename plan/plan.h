@@ -37,6 +37,7 @@ public:
 
 private:
     friend class Plan;
+    friend struct PlanAccess;
     static constexpr std::uint32_t family_bit = 0x8000'0000;
     constexpr NodeId(bool ipv6, std::uint32_t index)
         : value_ { index | (ipv6 ? family_bit : 0) }
@@ -167,8 +168,13 @@ public:
 private:
     friend struct PlanAccess;
 
-    template<cidr::Family F> [[nodiscard]] detail::Tree<F>& tree();
-    template<cidr::Family F> [[nodiscard]] const detail::Tree<F>& tree() const;
+    template<cidr::Family F> [[nodiscard]] const detail::Tree<F>& tree() const
+    {
+        if constexpr (F::version == 4)
+            return v4_;
+        else
+            return v6_;
+    }
 
     template<cidr::Family F, typename Visitor>
     void visit_tree(const detail::Tree<F>& tree, NodeId top, Visitor& visitor) const
@@ -201,7 +207,16 @@ private:
             }
         }
     }
-    template<cidr::Family F> [[nodiscard]] static bool named_above(const detail::Tree<F>& tree, std::uint32_t id);
+    // Whether a node lies under a named parent.
+    template<cidr::Family F> [[nodiscard]] static bool named_above(const detail::Tree<F>& tree, std::uint32_t id)
+    {
+        while (!tree[id].is_root()) {
+            id = tree[id].parent;
+            if (tree[id].has(detail::named_flag))
+                return true;
+        }
+        return false;
+    }
 
     std::string title_;
     Reservation reservation_ { Reservation::standard };

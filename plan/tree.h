@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -119,6 +120,9 @@ template<cidr::Family F> struct RootEntry {
     std::uint32_t node { none };
 };
 
+// The heap bytes a block's labels hold beyond the strings' own places.
+[[nodiscard]] std::size_t heap_bytes(const Labels& labels);
+
 // The shape and labels of the nodes below one node, in preorder (the node itself excluded): what a join
 // or a removed root takes away and its undo puts back. One bit a node and the labels there are.
 struct Subtree {
@@ -152,6 +156,8 @@ public:
     void restore_below(std::uint32_t id, const Subtree& subtree);
     // The subtree below a node, left in place.
     [[nodiscard]] Subtree copy_below(std::uint32_t id) const;
+    // Recounts a node and everything below it, children first.
+    void recount_below(std::uint32_t id);
 
     [[nodiscard]] const Labels& labels(std::uint32_t id) const;
     void set_labels(std::uint32_t id, Labels labels);
@@ -161,12 +167,23 @@ public:
     // Recounts the node and every ancestor, and gives the root's place.
     std::size_t recount_path(std::uint32_t id);
 
+    // The place of the root that holds the block (host bits ignored), or nothing.
+    [[nodiscard]] std::optional<std::size_t> root_holding(cidr::Block<F> block) const;
+    // The node of exactly this block, or none.
+    [[nodiscard]] std::uint32_t find(cidr::Block<F> block) const;
+    // The smallest node that holds the block (host bits ignored), or none.
+    [[nodiscard]] std::uint32_t holding(cidr::Block<F> block) const;
+
     [[nodiscard]] std::uint32_t root_of(std::uint32_t id) const;
     [[nodiscard]] cidr::Block<F> block_of(std::uint32_t id) const;
     // The free addresses of the node's subtree, counted as its own counts are.
     [[nodiscard]] AddressCount free_below(std::uint32_t id) const;
 
     [[nodiscard]] std::size_t reserved_bytes() const;
+
+    // Recounts every node of a tree whose nodes were all made since it was empty, children first: a child
+    // is always made after its parent, so the indices' reverse order does it.
+    void recount_new();
 
 private:
     std::uint32_t new_pair();
@@ -187,14 +204,20 @@ private:
 class RootRows {
 public:
     void reset(const std::vector<std::uint32_t>& rows);
-    void add(std::size_t place, std::int64_t delta);
+    void set(std::size_t place, std::uint32_t rows);
+    [[nodiscard]] std::uint32_t rows(std::size_t place) const { return rows_[place]; }
     [[nodiscard]] std::size_t total() const { return total_; }
     // The rows before the root at `place`.
     [[nodiscard]] std::size_t before(std::size_t place) const;
     // The root whose rows hold `row` (row < total()), and the row's place among them.
     [[nodiscard]] std::pair<std::size_t, std::size_t> find(std::size_t row) const;
+    [[nodiscard]] std::size_t reserved_bytes() const
+    {
+        return rows_.capacity() * sizeof(rows_[0]) + sums_.capacity() * sizeof(sums_[0]);
+    }
 
 private:
+    std::vector<std::uint32_t> rows_; // each root's own
     std::vector<std::size_t> sums_; // 1-based Fenwick array
     std::size_t total_ { 0 };
 };

@@ -77,6 +77,14 @@ public:
         const auto result = std::to_chars(digits, digits + sizeof digits, value);
         out_.append(digits, result.ptr);
     }
+    // True or false for programs, in words for people.
+    void boolean(bool value, std::string_view for_people)
+    {
+        if (layout_ == Layout::people)
+            text(for_people);
+        else
+            out_ += value ? "true" : "false";
+    }
     // No value: null in JSON, an empty field in CSV, and what people are told instead.
     void none(std::string_view for_people)
     {

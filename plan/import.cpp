@@ -16,24 +16,35 @@ namespace {
     using detail::JsonScalar;
     using detail::Refusal;
 
-    // The web calculator's swatches, as its export writes them (its palette in dist/css/main.css, turned into
-    // hexadecimal by rgba2hex). Its two whites show the table's own background: they give no colour.
-    constexpr std::array<Rgb, 8> web_swatches { Rgb { 0xff, 0xad, 0xad }, Rgb { 0xff, 0xd6, 0xa5 },
-        Rgb { 0xfd, 0xff, 0xb6 }, Rgb { 0xca, 0xff, 0xbf }, Rgb { 0x9b, 0xf6, 0xff }, Rgb { 0xa0, 0xc4, 0xff },
-        Rgb { 0xbd, 0xb2, 0xff }, Rgb { 0xff, 0xc6, 0xff } };
-    constexpr std::array<Rgb, 2> web_whites { Rgb { 0xff, 0xff, 0xfc }, Rgb { 0xff, 0xff, 0xff } };
+    // The web calculator's ten swatches, as its export writes them (its palette in dist/css/main.css, turned
+    // into hexadecimal by rgba2hex), each with the named colour nearest in hue; its two whites show the
+    // table's own background and give no colour. A table rather than nearest_named(): by lightness as well
+    // as hue, two of these pale shades would meet in one named colour, and colours that differed there
+    // should differ here.
+    struct Swatch {
+        Rgb rgb;
+        std::optional<NamedColour> named;
+    };
+    constexpr std::array<Swatch, 10> web_swatches { Swatch { { 0xff, 0xad, 0xad }, NamedColour::red },
+        Swatch { { 0xff, 0xd6, 0xa5 }, NamedColour::orange }, Swatch { { 0xfd, 0xff, 0xb6 }, NamedColour::yellow },
+        Swatch { { 0xca, 0xff, 0xbf }, NamedColour::green }, Swatch { { 0x9b, 0xf6, 0xff }, NamedColour::cyan },
+        Swatch { { 0xa0, 0xc4, 0xff }, NamedColour::blue }, Swatch { { 0xbd, 0xb2, 0xff }, NamedColour::indigo },
+        Swatch { { 0xff, 0xc6, 0xff }, NamedColour::pink }, Swatch { { 0xff, 0xff, 0xfc }, std::nullopt },
+        Swatch { { 0xff, 0xff, 0xff }, std::nullopt } };
 
-    // A `_color`: a swatch becomes the nearest named colour, a white none, any other colour stays itself.
+    // A `_color`: a swatch becomes its named colour (or none), any other colour stays itself.
     std::optional<Colour> imported_colour(const Colour& colour)
     {
         if (colour.named())
             return colour;
         const Rgb rgb = colour.background(Theme::light);
-        if (std::find(web_whites.begin(), web_whites.end(), rgb) != web_whites.end())
+        const auto swatch = std::find_if(
+            web_swatches.begin(), web_swatches.end(), [&](const Swatch& entry) { return entry.rgb == rgb; });
+        if (swatch == web_swatches.end())
+            return colour;
+        if (!swatch->named)
             return std::nullopt;
-        if (std::find(web_swatches.begin(), web_swatches.end(), rgb) != web_swatches.end())
-            return Colour(nearest_named(rgb));
-        return colour;
+        return Colour(*swatch->named);
     }
 
     std::optional<Reservation> read_operating_mode(std::string_view mode)
@@ -154,7 +165,7 @@ namespace {
             if (!frames_.empty()) {
                 Frame& parent = frames_.back();
                 if (!inside(*block, parent.block))
-                    return detail::quoted(key) + "不在" + detail::quoted(detail::cidr_text(parent.block)) + "之内";
+                    return detail::cidr_text(*block) + " 不在 " + detail::cidr_text(parent.block) + " 之内";
                 parent.divided = true;
             }
             pending_ = *block;
@@ -228,8 +239,7 @@ namespace {
                 const bool listed = std::any_of(outline_.roots.begin(), outline_.roots.end(),
                     [&](const RootOutline& root) { return root.network == *base_network_; });
                 if (!listed)
-                    return "“base_network”" + detail::quoted(detail::cidr_text(*base_network_))
-                        + "不是“subnets”里的网络";
+                    return "“base_network” " + detail::cidr_text(*base_network_) + " 不在“subnets”里";
             }
             return std::nullopt;
         }
@@ -602,7 +612,7 @@ namespace {
                     roots[place].blocks.push_back(std::move(listed));
             }
             if (!placed)
-                return detail::cidr_text(listed.block) + "：不在任何根之内";
+                return detail::cidr_text(listed.block) + " 不在任何根之内";
         }
         return roots;
     }

@@ -66,9 +66,13 @@ namespace {
     int create_temporary(const std::filesystem::path& target, std::filesystem::path& temporary, int& error)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            temporary = target.parent_path()
-                / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-"
-                    + std::to_string(attempt));
+            std::string name = ".";
+            name += target.filename().string();
+            name += ".tmp-";
+            name += std::to_string(::getpid());
+            name += '-';
+            name += std::to_string(attempt);
+            temporary = target.parent_path() / name;
             const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (descriptor >= 0)
                 return descriptor;
@@ -125,23 +129,28 @@ ReadBytes read_text(std::string_view text)
 }
 
 std::optional<std::string> with_file(
-    const std::filesystem::path& path, const std::function<void(const ReadBytes&)>& use)
+    const std::filesystem::path& path, const std::function<void(const ReadBytes&, std::size_t size)>& use)
 {
     Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
         return failed("无法打开", path, errno);
-    struct stat status {};
-    if (::fstat(file.get(), &status) == 0 && S_ISDIR(status.st_mode))
+    struct stat status { };
+    if (::fstat(file.get(), &status) != 0)
+        return failed("无法打开", path, errno);
+    if (S_ISDIR(status.st_mode))
         return failed("无法打开", path, EISDIR);
-    use([&file](char* data, std::size_t size) -> std::size_t {
-        for (;;) {
-            const ssize_t count = ::read(file.get(), data, size);
-            if (count >= 0)
-                return static_cast<std::size_t>(count);
-            if (errno != EINTR)
-                return 0;
-        }
-    });
+    const std::size_t size = S_ISREG(status.st_mode) ? static_cast<std::size_t>(status.st_size) : 0;
+    use(
+        [&file](char* data, std::size_t size) -> std::size_t {
+            for (;;) {
+                const ssize_t count = ::read(file.get(), data, size);
+                if (count >= 0)
+                    return static_cast<std::size_t>(count);
+                if (errno != EINTR)
+                    return 0;
+            }
+        },
+        size);
     return std::nullopt;
 }
 
@@ -160,7 +169,7 @@ std::optional<std::string> save_atomically(
     if (target.parent_path().empty())
         target = std::filesystem::path(".") / target;
 
-    struct stat old {};
+    struct stat old { };
     const bool replacing = ::stat(target.c_str(), &old) == 0;
     if (!replacing && errno != ENOENT)
         return failed("无法保存", path, errno);

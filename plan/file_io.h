@@ -26,9 +26,10 @@ inline constexpr std::size_t file_piece = std::size_t { 1 } << 16;
 // Reads `text` through a ReadBytes, as a file would be read.
 [[nodiscard]] ReadBytes read_text(std::string_view text);
 
-// Opens the file and gives read(2) on it to `use`; the reason in one line when it cannot be opened.
+// Opens the file and gives read(2) on it to `use`, with the file's size (0 where it has none, as a pipe);
+// the reason in one line when it cannot be opened.
 [[nodiscard]] std::optional<std::string> with_file(
-    const std::filesystem::path& path, const std::function<void(const ReadBytes&)>& use);
+    const std::filesystem::path& path, const std::function<void(const ReadBytes&, std::size_t size)>& use);
 
 // Saves what `produce` writes (true when it wrote everything) as the file at `path`, atomically: nothing on
 // success, else why not, in one line, with the old file whole. A new file gets the permissions the umask

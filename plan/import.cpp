@@ -16,24 +16,35 @@ namespace {
     using detail::JsonScalar;
     using detail::Refusal;
 
-    // The web calculator's swatches, as its export writes them (its palette in dist/css/main.css, turned into
-    // hexadecimal by rgba2hex). Its two whites show the table's own background: they give no colour.
-    constexpr std::array<Rgb, 8> web_swatches { Rgb { 0xff, 0xad, 0xad }, Rgb { 0xff, 0xd6, 0xa5 },
-        Rgb { 0xfd, 0xff, 0xb6 }, Rgb { 0xca, 0xff, 0xbf }, Rgb { 0x9b, 0xf6, 0xff }, Rgb { 0xa0, 0xc4, 0xff },
-        Rgb { 0xbd, 0xb2, 0xff }, Rgb { 0xff, 0xc6, 0xff } };
-    constexpr std::array<Rgb, 2> web_whites { Rgb { 0xff, 0xff, 0xfc }, Rgb { 0xff, 0xff, 0xff } };
+    // The web calculator's ten swatches, as its export writes them (its palette in dist/css/main.css, turned
+    // into hexadecimal by rgba2hex), each with the named colour nearest in hue; its two whites show the
+    // table's own background and give no colour. A table rather than nearest_named(): by lightness as well
+    // as hue, two of these pale shades would meet in one named colour, and colours that differed there
+    // should differ here.
+    struct Swatch {
+        Rgb rgb;
+        std::optional<NamedColour> named;
+    };
+    constexpr std::array<Swatch, 10> web_swatches { Swatch { { 0xff, 0xad, 0xad }, NamedColour::red },
+        Swatch { { 0xff, 0xd6, 0xa5 }, NamedColour::orange }, Swatch { { 0xfd, 0xff, 0xb6 }, NamedColour::yellow },
+        Swatch { { 0xca, 0xff, 0xbf }, NamedColour::green }, Swatch { { 0x9b, 0xf6, 0xff }, NamedColour::cyan },
+        Swatch { { 0xa0, 0xc4, 0xff }, NamedColour::blue }, Swatch { { 0xbd, 0xb2, 0xff }, NamedColour::indigo },
+        Swatch { { 0xff, 0xc6, 0xff }, NamedColour::pink }, Swatch { { 0xff, 0xff, 0xfc }, std::nullopt },
+        Swatch { { 0xff, 0xff, 0xff }, std::nullopt } };
 
-    // A `_color`: a swatch becomes the nearest named colour, a white none, any other colour stays itself.
+    // A `_color`: a swatch becomes its named colour (or none), any other colour stays itself.
     std::optional<Colour> imported_colour(const Colour& colour)
     {
         if (colour.named())
             return colour;
         const Rgb rgb = colour.background(Theme::light);
-        if (std::find(web_whites.begin(), web_whites.end(), rgb) != web_whites.end())
+        const auto swatch = std::find_if(
+            web_swatches.begin(), web_swatches.end(), [&](const Swatch& entry) { return entry.rgb == rgb; });
+        if (swatch == web_swatches.end())
+            return colour;
+        if (!swatch->named)
             return std::nullopt;
-        if (std::find(web_swatches.begin(), web_swatches.end(), rgb) != web_swatches.end())
-            return Colour(nearest_named(rgb));
-        return colour;
+        return Colour(*swatch->named);
     }
 
     std::optional<Reservation> read_operating_mode(std::string_view mode)
@@ -42,8 +53,8 @@ namespace {
             std::string_view text;
             Reservation rule;
         };
-        static constexpr std::array modes { Mode { "Standard", Reservation::standard }, Mode { "AWS", Reservation::aws },
-            Mode { "AZURE", Reservation::azure }, Mode { "OCI", Reservation::oci } };
+        static constexpr std::array modes { Mode { "Standard", Reservation::standard },
+            Mode { "AWS", Reservation::aws }, Mode { "AZURE", Reservation::azure }, Mode { "OCI", Reservation::oci } };
         for (const Mode& entry : modes)
             if (entry.text == mode)
                 return entry.rule;
@@ -154,7 +165,7 @@ namespace {
             if (!frames_.empty()) {
                 Frame& parent = frames_.back();
                 if (!inside(*block, parent.block))
-                    return detail::quoted(key) + "不在" + detail::quoted(text_of(parent.block)) + "之内";
+                    return detail::cidr_text(*block) + " 不在 " + detail::cidr_text(parent.block) + " 之内";
                 parent.divided = true;
             }
             pending_ = *block;
@@ -214,7 +225,7 @@ namespace {
         [[nodiscard]] std::string too_long() const override
         {
             if (key_ == Key::note)
-                return note_refusal(std::string(detail::longest_string + 1, 'x')).value_or("");
+                return detail::over_limit("备注", note_limit);
             return "字符串太长";
         }
 
@@ -228,7 +239,7 @@ namespace {
                 const bool listed = std::any_of(outline_.roots.begin(), outline_.roots.end(),
                     [&](const RootOutline& root) { return root.network == *base_network_; });
                 if (!listed)
-                    return "“base_network”" + detail::quoted(text_of(*base_network_)) + "不是“subnets”里的网络";
+                    return "“base_network” " + detail::cidr_text(*base_network_) + " 不在“subnets”里";
             }
             return std::nullopt;
         }
@@ -270,11 +281,6 @@ namespace {
                         return false;
                 },
                 inner, outer);
-        }
-
-        static std::string text_of(const cidr::AnyBlock& block)
-        {
-            return std::visit([](const auto& written) { return cidr::block_text(written); }, block);
         }
 
         [[nodiscard]] std::string wrong_type() const
@@ -354,7 +360,7 @@ namespace {
     private:
         static Refusal not_an_object() { return "不是地址规划，也不是网页子网计算器的导出：应是一个 JSON 对象"; }
 
-        detail::PlanDocument plan_;
+        detail::PlanDocument plan_ { 0 };
         ExportDocument export_;
         detail::JsonDocument* chosen_ { nullptr };
     };
@@ -467,8 +473,9 @@ namespace {
                 return;
             if (form_ == Form::undecided) {
                 const std::vector<std::string> heading = csv_fields(record);
-                const auto cidr_column = std::find_if(heading.begin(), heading.end(),
-                    [](const std::string& field) { return equal_ignoring_case(trim_ascii_white_space(field), "cidr"); });
+                const auto cidr_column = std::find_if(heading.begin(), heading.end(), [](const std::string& field) {
+                    return equal_ignoring_case(trim_ascii_white_space(field), "cidr");
+                });
                 if (record.find(',') != std::string_view::npos && cidr_column != heading.end()) {
                     form_ = Form::csv;
                     for (std::size_t column = 0; column < heading.size(); ++column) {
@@ -489,8 +496,9 @@ namespace {
             if (form_ == Form::lines) {
                 const std::size_t blank = trimmed.find_first_of(" \t");
                 const std::string_view block = trimmed.substr(0, blank);
-                const std::string_view name
-                    = blank == std::string_view::npos ? std::string_view {} : trim_ascii_white_space(trimmed.substr(blank));
+                const std::string_view name = blank == std::string_view::npos
+                    ? std::string_view {}
+                    : trim_ascii_white_space(trimmed.substr(blank));
                 listed(line, block, name, {}, {});
                 return;
             }
@@ -498,8 +506,8 @@ namespace {
             const auto field = [&](std::optional<std::size_t> column) -> std::string_view {
                 return column && *column < fields.size() ? std::string_view(fields[*column]) : std::string_view {};
             };
-            const bool empty_row = std::all_of(
-                fields.begin(), fields.end(), [](const std::string& text) { return trim_ascii_white_space(text).empty(); });
+            const bool empty_row = std::all_of(fields.begin(), fields.end(),
+                [](const std::string& text) { return trim_ascii_white_space(text).empty(); });
             if (!empty_row)
                 listed(line, trim_ascii_white_space(field(cidr_column_)), trim_ascii_white_space(field(name_column_)),
                     trim_ascii_white_space(field(colour_column_)), field(note_column_));
@@ -604,8 +612,7 @@ namespace {
                     roots[place].blocks.push_back(std::move(listed));
             }
             if (!placed)
-                return std::visit([](const auto& block) { return cidr::block_text(block); }, listed.block)
-                    + "：不在任何根之内";
+                return detail::cidr_text(listed.block) + " 不在任何根之内";
         }
         return roots;
     }
@@ -668,7 +675,8 @@ ReadResult import_plan_text(std::string_view text, const ImportOptions& options)
 ReadResult import_plan_file(const std::filesystem::path& path, const ImportOptions& options)
 {
     ReadResult result;
-    if (auto refusal = with_file(path, [&](const ReadBytes& read) { result = import_plan(read, options); }))
+    if (auto refusal
+        = with_file(path, [&](const ReadBytes& read, std::size_t) { result = import_plan(read, options); }))
         return std::move(*refusal);
     return result;
 }

@@ -24,7 +24,7 @@ namespace {
         std::size_t column { 1 };
     };
 
-    void advance(TextPosition& position, std::string_view bytes)
+    void move_past(TextPosition& position, std::string_view bytes)
     {
         const auto characters = [](std::string_view text) {
             return static_cast<std::size_t>(
@@ -39,12 +39,14 @@ namespace {
         position.column = 1 + characters(bytes.substr(last_line_feed + 1));
     }
 
-    bool is_json_space(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
+    bool is_json_space(char byte)
+    {
+        return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+    }
 
     bool is_number_character(char byte)
     {
-        return (byte >= '0' && byte <= '9') || byte == '-' || byte == '+' || byte == '.' || byte == 'e'
-            || byte == 'E';
+        return (byte >= '0' && byte <= '9') || byte == '-' || byte == '+' || byte == '.' || byte == 'e' || byte == 'E';
     }
 
     // The length of the valid UTF-8 character that starts `bytes`, or 0.
@@ -53,9 +55,11 @@ namespace {
         if (bytes.empty())
             return 0;
         const auto lead = static_cast<unsigned char>(bytes[0]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-            : lead >= 0xF0 && lead < 0xF5                                                                            ? 4
-                                                                                                                     : 0;
+        const std::size_t length = lead < 0x80 ? 1
+            : lead >= 0xC2 && lead < 0xE0      ? 2
+            : lead >= 0xE0 && lead < 0xF0      ? 3
+            : lead >= 0xF0 && lead < 0xF5      ? 4
+                                               : 0;
         if (length == 0 || bytes.size() < length)
             return 0;
         for (std::size_t i = 1; i < length; ++i)
@@ -274,9 +278,9 @@ struct JsonReader::State {
         offset = std::max(offset, history_start_);
         TextPosition position = history_position_;
         const std::size_t in_history = std::min(offset, piece_start_) - history_start_;
-        advance(position, std::string_view(history_).substr(0, in_history));
+        move_past(position, std::string_view(history_).substr(0, in_history));
         if (offset > piece_start_)
-            advance(position, piece_.substr(0, offset - piece_start_));
+            move_past(position, piece_.substr(0, offset - piece_start_));
         return position;
     }
 
@@ -340,17 +344,17 @@ struct JsonReader::State {
     }
 
     // Why the text is not JSON at `offset`, from the parser's error and the reader's place in the grammar.
-    [[nodiscard]] std::string syntax_reason(boost::json::error_code error, std::size_t offset) const
+    [[nodiscard]] std::string syntax_reason(boost::json::error_code code, std::size_t offset) const
     {
         using boost::json::error;
-        if (error == error::incomplete || !holds(offset))
+        if (code == error::incomplete || !holds(offset))
             return "文件在这里意外结束";
-        if (error == error::too_deep)
+        if (code == error::too_deep)
             return "嵌套太深";
-        if (error == error::exponent_overflow)
+        if (code == error::exponent_overflow)
             return "数字超出范围";
-        if (error == error::expected_hex_digit || error == error::expected_utf16_escape
-            || error == error::illegal_leading_surrogate || error == error::illegal_trailing_surrogate)
+        if (code == error::expected_hex_digit || code == error::expected_utf16_escape
+            || code == error::illegal_leading_surrogate || code == error::illegal_trailing_surrogate)
             return "无效的 \\u 转义";
         const auto byte = static_cast<unsigned char>(byte_at(offset));
         if (byte == '\n' || byte == '\r')
@@ -387,18 +391,37 @@ struct JsonReader::State {
         return expected("“,”或“]”");
     }
 
+    // Where the parser stops in a \u escape is not always its bad digit: the first character after "\u", near
+    // `stop`, that is not a hexadecimal digit.
+    [[nodiscard]] std::size_t bad_hex_digit(std::size_t stop) const
+    {
+        const auto hex = [](char byte) {
+            return (byte >= '0' && byte <= '9') || (byte >= 'a' && byte <= 'f') || (byte >= 'A' && byte <= 'F');
+        };
+        for (std::size_t back = 0; back <= 5 && stop >= history_start_ + back + 1; ++back) {
+            const std::size_t escape = stop - back - 1;
+            if (byte_at(escape) != '\\' || !holds(escape + 1) || byte_at(escape + 1) != 'u')
+                continue;
+            std::size_t digit = escape + 2;
+            while (digit < escape + 6 && holds(digit) && hex(byte_at(digit)))
+                ++digit;
+            return digit;
+        }
+        return stop;
+    }
+
     // Keeps the end of the piece just read as history and counts the lines of what falls out of it.
     void keep_history()
     {
         if (piece_.size() >= kept_history) {
-            advance(history_position_, history_);
-            advance(history_position_, piece_.substr(0, piece_.size() - kept_history));
+            move_past(history_position_, history_);
+            move_past(history_position_, piece_.substr(0, piece_.size() - kept_history));
             history_.assign(piece_.substr(piece_.size() - kept_history));
         } else {
             history_.append(piece_);
             if (history_.size() > kept_history) {
                 const std::size_t dropped = history_.size() - kept_history;
-                advance(history_position_, std::string_view(history_).substr(0, dropped));
+                move_past(history_position_, std::string_view(history_).substr(0, dropped));
                 history_.erase(0, dropped);
             }
         }
@@ -423,19 +446,21 @@ struct JsonReader::State {
             }
     }
 
-    void failed_at(boost::json::error_code error, std::size_t stop)
+    void failed_at(boost::json::error_code code, std::size_t stop)
     {
         if (document_refusal_) {
             refuse(refusal_at(start_of_refused(stop), *document_refusal_));
             return;
         }
         using boost::json::error;
-        if (error == error::key_too_large || error == error::string_too_large) {
+        if (code == error::key_too_large || code == error::string_too_large) {
             place_ = Place::string_start;
             refuse(refusal_at(start_of_refused(stop), document_.too_long()));
             return;
         }
-        refuse(refusal_at(stop, syntax_reason(error, stop)));
+        if (code == error::expected_hex_digit)
+            stop = bad_hex_digit(stop);
+        refuse(refusal_at(stop, syntax_reason(code, stop)));
     }
 
     JsonDocument& document_;
@@ -478,7 +503,8 @@ bool JsonReader::add(std::string_view bytes)
     if (!state.document_start_) {
         const auto first = std::find_if_not(bytes.begin(), bytes.end(), is_json_space);
         if (first != bytes.end())
-            state.document_start_ = state.position_of(state.piece_start_ + static_cast<std::size_t>(first - bytes.begin()));
+            state.document_start_
+                = state.position_of(state.piece_start_ + static_cast<std::size_t>(first - bytes.begin()));
     }
     if (state.parser_.done()) {
         state.check_trailing(state.piece_start_);

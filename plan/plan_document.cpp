@@ -4,6 +4,7 @@
 #include "plan/plan.h"
 #include "text/utf8.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kestrin::plan::detail {
@@ -15,6 +16,11 @@ namespace {
     constexpr std::size_t most_listed = 2 * max_leaves;
 
     constexpr std::size_t shown_characters = 40;
+
+    // Fewer bytes than a block of a large plan takes as written: `{ "cidr": "10.0.0.0/28" },` and its indent
+    // are 38. The room reserved ahead is bounded, so that a large file of anything else reserves no more.
+    constexpr std::size_t shortest_block_text = 24;
+    constexpr std::size_t most_reserved = std::size_t { 1 } << 22;
 
     std::string one_of(std::string_view kind, std::string_view text, std::string_view choices)
     {
@@ -51,6 +57,11 @@ namespace {
 
 } // namespace
 
+std::string over_limit(std::string_view what, std::size_t limit)
+{
+    return std::string(what) + "超过 " + std::to_string(limit) + " 个字符";
+}
+
 std::optional<cidr::AnyBlock> read_cidr(std::string_view text)
 {
     if (text.find('/') == std::string_view::npos)
@@ -59,6 +70,11 @@ std::optional<cidr::AnyBlock> read_cidr(std::string_view text)
     if (!written || !written->zone.empty())
         return std::nullopt;
     return written->block;
+}
+
+std::string cidr_text(const cidr::AnyBlock& block)
+{
+    return std::visit([](const auto& written) { return cidr::block_text(written); }, block);
 }
 
 std::string quoted(std::string_view text)
@@ -70,6 +86,11 @@ std::string quoted(std::string_view text)
     if (shown.size() < text.size())
         result += "…";
     return result + "”";
+}
+
+PlanDocument::PlanDocument(std::size_t text_size)
+    : text_size_(text_size)
+{
 }
 
 Refusal PlanDocument::begin_object()
@@ -127,6 +148,10 @@ Refusal PlanDocument::begin_array()
         return std::nullopt;
     }
     if (level_ == Level::root && key_ == Key::blocks) {
+        // Growing a list of a million blocks costs more than reading them (bench/plan/): the first root gets
+        // room for as many blocks as a text of this size can list, and room never written takes no memory.
+        if (outline_.roots.size() == 1)
+            outline_.roots.back().blocks.reserve(std::min(text_size_ / shortest_block_text, most_reserved));
         root_seen_ = seen_;
         level_ = Level::blocks;
         key_ = Key::none;
@@ -249,14 +274,13 @@ Refusal PlanDocument::scalar(JsonScalar)
 
 std::string PlanDocument::too_long() const
 {
-    const std::string longer(longest_string + 1, 'x');
     switch (key_) {
     case Key::title:
-        return title_refusal(longer).value_or("");
+        return over_limit("标题", name_limit);
     case Key::name:
-        return name_refusal(longer).value_or("");
+        return over_limit("名称", name_limit);
     case Key::note:
-        return note_refusal(longer).value_or("");
+        return over_limit("备注", note_limit);
     case Key::none:
         return "键太长";
     default:

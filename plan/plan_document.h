@@ -21,11 +21,20 @@ namespace kestrin::plan::detail {
 // length, which must be written. Host bits are kept, for Plan::build to name.
 [[nodiscard]] std::optional<cidr::AnyBlock> read_cidr(std::string_view text);
 
+// "10.0.0.0/16", "2001:db8::/48".
+[[nodiscard]] std::string cidr_text(const cidr::AnyBlock& block);
+
+// "名称超过 200 个字符": a text so long that the reader stopped keeping it.
+[[nodiscard]] std::string over_limit(std::string_view what, std::size_t limit);
+
 // A user's text as a refusal shows it: in quotes, cut to its first 40 characters.
 [[nodiscard]] std::string quoted(std::string_view text);
 
 class PlanDocument final : public JsonDocument {
 public:
+    // The size of the text, where it is known (0 where not), to reserve room for the blocks it can list.
+    explicit PlanDocument(std::size_t text_size);
+
     Refusal begin_object() override;
     Refusal end_object() override;
     Refusal begin_array() override;
@@ -75,6 +84,7 @@ private:
     unsigned plan_seen_ { 0 }; // the plan object's, while its roots are read
     unsigned root_seen_ { 0 }; // the root's, while its blocks are read
     std::size_t listed_ { 0 };
+    std::size_t text_size_ { 0 };
 };
 
 } // namespace kestrin::plan::detail

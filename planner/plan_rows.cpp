@@ -179,4 +179,35 @@ std::optional<RowColours> row_colours(const plan::Labels& labels, plan::Theme th
     return RowColours { labels.colour->background(theme), labels.colour->text_on(theme) };
 }
 
+std::string_view colour_menu_name(plan::NamedColour colour)
+{
+    switch (colour) {
+    case plan::NamedColour::red:
+        return "红色";
+    case plan::NamedColour::orange:
+        return "橙色";
+    case plan::NamedColour::yellow:
+        return "黄色";
+    case plan::NamedColour::green:
+        return "绿色";
+    case plan::NamedColour::teal:
+        return "蓝绿色";
+    case plan::NamedColour::cyan:
+        return "青色";
+    case plan::NamedColour::blue:
+        return "蓝色";
+    case plan::NamedColour::indigo:
+        return "靛蓝色";
+    case plan::NamedColour::purple:
+        return "紫色";
+    case plan::NamedColour::pink:
+        return "粉色";
+    case plan::NamedColour::brown:
+        return "棕色";
+    case plan::NamedColour::grey:
+        return "灰色";
+    }
+    return {};
+}
+
 } // namespace kestrin::planner

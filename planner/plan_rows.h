@@ -83,6 +83,9 @@ struct RowColours {
 };
 [[nodiscard]] std::optional<RowColours> row_colours(const plan::Labels& labels, plan::Theme theme);
 
+// A named colour as the colour menu names it: 红色, 橙色, ….
+[[nodiscard]] std::string_view colour_menu_name(plan::NamedColour colour);
+
 // The first line of a note, as the 备注 column shows it.
 [[nodiscard]] std::string_view first_line(std::string_view text);
 

@@ -58,7 +58,8 @@ namespace written_detail {
             cell.text(text);
         } else {
             std::string line(text);
-            std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
+            std::replace_if(
+                line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r' || c == '\t'; }, ' ');
             cell.text(line);
         }
     }
@@ -108,7 +109,8 @@ inline constexpr std::array<Column<WrittenRow<F>>, 15> written_columns { {
                 return;
             }
         } },
-    { "name", "名称", 22, [](Cell& cell, const WrittenRow<F>& row) { written_detail::label(cell, row.visited.labels.name); } },
+    { "name", "名称", 22,
+        [](Cell& cell, const WrittenRow<F>& row) { written_detail::label(cell, row.visited.labels.name); } },
     { "colour", "颜色", 9,
         [](Cell& cell, const WrittenRow<F>& row) {
             if (const auto& colour = row.visited.labels.colour)
@@ -123,7 +125,8 @@ inline constexpr std::array<Column<WrittenRow<F>>, 15> written_columns { {
     { "broadcast", "广播地址", F::has_broadcast ? address_width<F> : 10,
         [](Cell& cell, const WrittenRow<F>& row) {
             if constexpr (F::has_broadcast)
-                cell.plain([&row](std::string& out) { cidr::append_address<F>(out, cidr::last_of(row.visited.block)); });
+                cell.plain(
+                    [&row](std::string& out) { cidr::append_address<F>(out, cidr::last_of(row.visited.block)); });
             else
                 cell.none(written_detail::not_applicable);
         } },
@@ -135,8 +138,10 @@ inline constexpr std::array<Column<WrittenRow<F>>, 15> written_columns { {
         [](Cell& cell, const WrittenRow<F>& row) {
             written_detail::count<F>(cell, row.plan.usable_count(row.visited.node));
         } },
-    { "free", "空闲", 6, [](Cell& cell, const WrittenRow<F>& row) { cell.boolean(row.visited.free, row.visited.free ? "是" : "否"); } },
-    { "note", "备注", 24, [](Cell& cell, const WrittenRow<F>& row) { written_detail::label(cell, row.visited.labels.note); } },
+    { "free", "空闲", 6,
+        [](Cell& cell, const WrittenRow<F>& row) { cell.boolean(row.visited.free, row.visited.free ? "是" : "否"); } },
+    { "note", "备注", 24,
+        [](Cell& cell, const WrittenRow<F>& row) { written_detail::label(cell, row.visited.labels.note); } },
     { "allocated", "已分配", written_detail::count_width<F>,
         [](Cell& cell, const WrittenRow<F>& row) { written_detail::summary_count(cell, row, row.summary.allocated); } },
     { "free_addresses", "空闲地址数", written_detail::count_width<F>,

@@ -14,8 +14,8 @@ namespace {
 
 }
 
-DesktopPlaces desktop_places(
-    std::optional<std::string_view> xdg_state_home, std::optional<std::string_view> xdg_data_home, std::string_view home)
+DesktopPlaces desktop_places(std::optional<std::string_view> xdg_state_home,
+    std::optional<std::string_view> xdg_data_home, std::string_view home)
 {
     return { chosen(xdg_state_home, home, ".local/state"), chosen(xdg_data_home, home, ".local/share") };
 }

@@ -10,7 +10,7 @@ namespace {
 
     std::optional<struct stat> status_of(const std::filesystem::path& path)
     {
-        struct stat status {};
+        struct stat status { };
         if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
             return std::nullopt;
         return status;
@@ -41,7 +41,7 @@ bool changed_since(const std::filesystem::path& path, const FileStamp& stamp)
     if (modified_ns(*status) == stamp.modified_ns)
         return false;
     ByteHash hash;
-    const auto refusal = plan::with_file(path, [&hash](const plan::ReadBytes& read) {
+    const auto refusal = plan::with_file(path, [&hash](const plan::ReadBytes& read, std::size_t) {
         std::string piece(plan::file_piece, '\0');
         while (const std::size_t count = read(piece.data(), piece.size()))
             hash.add(std::string_view(piece.data(), count));
@@ -53,7 +53,7 @@ std::variant<StampedPlan, std::string> read_stamped(const std::filesystem::path&
 {
     plan::ReadResult result;
     ByteHash hash;
-    if (auto refusal = plan::with_file(path, [&](const plan::ReadBytes& read) {
+    if (auto refusal = plan::with_file(path, [&](const plan::ReadBytes& read, std::size_t) {
             result = plan::read_plan([&](char* data, std::size_t size) {
                 const std::size_t count = read(data, size);
                 hash.add(std::string_view(data, count));

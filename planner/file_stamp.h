@@ -58,6 +58,7 @@ struct StampedPlan {
 
 // plan::save_plan, with the stamp of the bytes it wrote; why not, in one line, when it failed (the old file
 // is then whole).
-[[nodiscard]] std::variant<FileStamp, std::string> save_stamped(const plan::Plan& plan, const std::filesystem::path& path);
+[[nodiscard]] std::variant<FileStamp, std::string> save_stamped(
+    const plan::Plan& plan, const std::filesystem::path& path);
 
 } // namespace kestrin::planner

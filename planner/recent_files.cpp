@@ -21,12 +21,13 @@ namespace {
     constexpr std::string_view metadata_owner = "http://freedesktop.org";
 
     // What GLib writes for a new file; the bookmarks go before its closing tag.
-    constexpr std::string_view new_file = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                          "<xbel version=\"1.0\"\n"
-                                          "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
-                                          "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n"
-                                          ">\n"
-                                          "</xbel>\n";
+    constexpr std::string_view new_file
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          "<xbel version=\"1.0\"\n"
+          "      xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\"\n"
+          "      xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\"\n"
+          ">\n"
+          "</xbel>\n";
 
     // Days from 1970-01-01 to a civil date, and back (the proleptic Gregorian calendar).
     std::int64_t days_from_civil(std::int64_t year, unsigned month, unsigned day)
@@ -257,7 +258,7 @@ std::string iso8601(std::int64_t time)
     const std::int64_t days = (time >= 0 ? time : time - 86399) / 86400;
     const std::int64_t seconds = time - days * 86400;
     const Civil date = civil_from_days(days);
-    char text[40];
+    char text[96];
     std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", static_cast<long long>(date.year),
         date.month, date.day, static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
         static_cast<long long>(seconds % 60));
@@ -267,8 +268,8 @@ std::string iso8601(std::int64_t time)
 std::optional<std::int64_t> read_iso8601(std::string_view text)
 {
     // YYYY-MM-DDTHH:MM:SS, a fraction, then Z.
-    if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':'
-        || text[16] != ':' || text.back() != 'Z')
+    if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':'
+        || text.back() != 'Z')
         return std::nullopt;
     const auto year = digits(text.substr(0, 4));
     const auto month = digits(text.substr(5, 2));

@@ -174,8 +174,7 @@ std::optional<RecoveryCopy> read_recovery_text(std::string_view text)
             const auto size = number<std::uint64_t>(values[0]);
             const auto modified = number<std::int64_t>(values[1]);
             std::uint64_t hash = 0;
-            const auto [end, error]
-                = std::from_chars(values[2].data(), values[2].data() + values[2].size(), hash, 16);
+            const auto [end, error] = std::from_chars(values[2].data(), values[2].data() + values[2].size(), hash, 16);
             if (!size || !modified || error != std::errc() || end != values[2].data() + values[2].size())
                 return std::nullopt;
             copy.opened = FileStamp { *size, *modified, hash };
@@ -190,7 +189,8 @@ std::optional<RecoveryCopy> read_recovery_text(std::string_view text)
             const auto ticks = number<std::uint64_t>(values[1]);
             if (!process_id || !ticks)
                 return std::nullopt;
-            copy.writer = ProcessMark { values[2] == "-" ? std::string() : std::string(values[2]), *process_id, *ticks };
+            copy.writer
+                = ProcessMark { values[2] == "-" ? std::string() : std::string(values[2]), *process_id, *ticks };
             has_process = true;
         } else {
             return std::nullopt;

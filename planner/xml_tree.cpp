@@ -88,7 +88,9 @@ namespace {
         std::string fail(std::string_view why)
         {
             if (error_.empty()) {
-                const auto line = 1 + std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(std::min(at_, text_.size())), '\n');
+                const auto line = 1
+                    + std::count(
+                        text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(std::min(at_, text_.size())), '\n');
                 error_ = "第 " + std::to_string(line) + " 行：" + std::string(why);
             }
             return error_;

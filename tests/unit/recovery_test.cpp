@@ -4,6 +4,7 @@
 #include "planner/file_stamp.h"
 #include "planner/file_uri.h"
 #include "planner/recovery.h"
+#include "planner/recovery_writer.h"
 
 #include "plan/plan_file.h"
 #include "planner_fixture.h"
@@ -146,6 +147,35 @@ namespace {
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_FALSE(still_running(child_mark));
+    }
+
+    TEST(RecoveryWriter, WritesTheNewestCopyAndRemovesInTheOrderAsked)
+    {
+        ScratchFolder scratch;
+        std::vector<std::string> failures;
+        {
+            RecoveryWriter writer(
+                scratch.path() / "recovery", [&failures](const std::string& reason) { failures.push_back(reason); });
+            for (std::int64_t time = 1; time <= 50; ++time)
+                writer.write("a.recovery", copy_of(std::nullopt, time));
+            writer.write("b.recovery", copy_of(std::nullopt, 7));
+            writer.remove("b.recovery", gone);
+            writer.wait();
+            EXPECT_EQ(read_recovery_text(file_text(scratch.path() / "recovery" / "a.recovery"))->written_at, 50);
+            EXPECT_FALSE(fs::exists(scratch.path() / "recovery" / "b.recovery"));
+            // Asked before the writer ends, done before it is gone.
+            writer.write("c.recovery", copy_of(std::nullopt, 8));
+        }
+        EXPECT_TRUE(fs::exists(scratch.path() / "recovery" / "c.recovery"));
+        EXPECT_TRUE(failures.empty());
+
+        write_text(scratch.path() / "file", "");
+        RecoveryWriter blocked(
+            scratch.path() / "file", [&failures](const std::string& reason) { failures.push_back(reason); });
+        blocked.write("a.recovery", copy_of(std::nullopt, 1));
+        blocked.wait();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_NE(failures[0].find("无法建立文件夹"), std::string::npos) << failures[0];
     }
 
     TEST(FileUri, KeepsAPathsBytesThroughPercentEncoding)

@@ -6,6 +6,7 @@
 #include "plan/file_io.h"
 #include "plan/plan_file.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -231,7 +232,9 @@ bool PlannerFiles::save_to(const std::filesystem::path& path)
         if (answer != QMessageBox::AcceptRole)
             return false;
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     auto saved = planner::save_stamped(window_.document().plan(), path);
+    QApplication::restoreOverrideCursor();
     if (const auto* reason = std::get_if<std::string>(&saved)) {
         window_.show_status(to_qstring(*reason));
         tell_failure(window_, "save_failed", QStringLiteral("无法保存"),
@@ -254,8 +257,11 @@ bool PlannerFiles::save_to(const std::filesystem::path& path)
 bool PlannerFiles::export_to(const std::filesystem::path& path, planner::ExportFormat format)
 {
     const plan::Plan& plan = window_.document().plan();
+    // A plan of a million rows takes about a second to export.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto failure = plan::save_atomically(
         path, [&plan, format](const plan::WriteBytes& write) { return planner::write_export(plan, format, write); });
+    QApplication::restoreOverrideCursor();
     if (failure) {
         window_.show_status(to_qstring(*failure));
         tell_failure(window_, "export_failed", QStringLiteral("无法导出"), to_qstring(*failure));
@@ -307,8 +313,8 @@ void PlannerFiles::write_recovery_now()
         return;
     }
     planner::RecoveryCopy copy { origin_.file, origin_.stamp, QDateTime::currentSecsSinceEpoch(), session_.process(),
-        plan::plan_text(window_.document().plan()) };
-    session_.recovery_writer().write(recovery_name(), std::move(copy));
+        {} };
+    session_.recovery_writer().write(recovery_name(), std::move(copy), window_.document().plan());
 }
 
 bool PlannerFiles::eventFilter(QObject* watched, QEvent* event)

@@ -21,10 +21,13 @@ endif()
 
 set(failures "")
 set(desktop_file "${prefix}/share/applications/${app_id}.desktop")
+set(planner_desktop_file "${prefix}/share/applications/${app_id}.planner.desktop")
+set(mime_file "${prefix}/share/mime/packages/${app_id}.xml")
 set(metainfo_file "${prefix}/share/metainfo/${app_id}.metainfo.xml")
 set(icons "${prefix}/share/icons/hicolor")
 
-foreach(file "${desktop_file}" "${metainfo_file}" "${icons}/scalable/apps/${app_id}.svg"
+foreach(file "${desktop_file}" "${planner_desktop_file}" "${mime_file}" "${metainfo_file}"
+        "${icons}/scalable/apps/${app_id}.svg"
         "${prefix}/share/bash-completion/completions/kestrin" "${prefix}/share/zsh/vendor-completions/_kestrin"
         "${prefix}/share/fish/vendor_completions.d/kestrin.fish")
   if(NOT EXISTS "${file}")
@@ -63,6 +66,27 @@ if(EXISTS "${desktop_file}")
   # The program opens its window by starting the window program at this path relative to itself.
   if(expect_program AND NOT EXISTS "${prefix}/${window_program_dir}/kestrin-window")
     list(APPEND failures "the window program is not in ${window_program_dir}/")
+  endif()
+endif()
+
+# The planner's launcher opens plan files: the type it names is the type installed, and it passes the file.
+if(EXISTS "${planner_desktop_file}" AND EXISTS "${mime_file}")
+  file(STRINGS "${planner_desktop_file}" planner_exec REGEX "^Exec=")
+  file(STRINGS "${planner_desktop_file}" planner_icon REGEX "^Icon=")
+  file(STRINGS "${planner_desktop_file}" planner_types REGEX "^MimeType=")
+  file(READ "${mime_file}" mime_text)
+  string(REGEX MATCH "<mime-type type=\"([^\"]*)\"" ignored "${mime_text}")
+  set(plan_type "${CMAKE_MATCH_1}")
+  if(NOT planner_types STREQUAL "MimeType=${plan_type};")
+    list(APPEND failures "the planner's desktop file opens '${planner_types}', the installed type is '${plan_type}'")
+  endif()
+  if(NOT planner_exec MATCHES "^Exec=([^ ]*) .*%f$")
+    list(APPEND failures "the planner's desktop file does not pass the file: '${planner_exec}'")
+  elseif(expect_program AND NOT EXISTS "${prefix}/bin/${CMAKE_MATCH_1}")
+    list(APPEND failures "the planner's desktop file runs '${CMAKE_MATCH_1}', which is not in bin/")
+  endif()
+  if(NOT planner_icon STREQUAL "Icon=${app_id}")
+    list(APPEND failures "the planner's desktop file names the icon '${planner_icon}', installed as '${app_id}'")
   endif()
 endif()
 

@@ -62,7 +62,7 @@ std::variant<StampedPlan, std::string> read_stamped(const std::filesystem::path&
         }))
         return std::move(*refusal);
     if (auto* refusal = std::get_if<std::string>(&result))
-        return std::move(*refusal);
+        return "无法打开“" + path.string() + "”：" + *refusal;
     auto stamp = stamp_with_hash(path, hash.value());
     if (!stamp)
         return std::string("无法打开“") + path.string() + "”：文件在读的时候不见了";

@@ -53,7 +53,8 @@ struct StampedPlan {
     FileStamp stamp;
 };
 
-// plan::read_plan_file, with the stamp of the bytes it read.
+// plan::read_plan_file, with the stamp of the bytes it read. A refusal is one line that names the file, then
+// says where in it (a line and a column, or a block) and why.
 [[nodiscard]] std::variant<StampedPlan, std::string> read_stamped(const std::filesystem::path& path);
 
 // plan::save_plan, with the stamp of the bytes it wrote; why not, in one line, when it failed (the old file

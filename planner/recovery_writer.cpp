@@ -1,5 +1,7 @@
 #include "planner/recovery_writer.h"
 
+#include "plan/plan_file.h"
+
 #include <algorithm>
 
 namespace kestrin::planner {
@@ -23,15 +25,27 @@ RecoveryWriter::~RecoveryWriter()
 
 void RecoveryWriter::write(std::string name, RecoveryCopy copy)
 {
+    add_write(std::move(name), std::move(copy), std::nullopt);
+}
+
+void RecoveryWriter::write(std::string name, RecoveryCopy copy, plan::Plan plan)
+{
+    add_write(std::move(name), std::move(copy), std::move(plan));
+}
+
+void RecoveryWriter::add_write(std::string name, RecoveryCopy copy, std::optional<plan::Plan> plan)
+{
     {
         const std::lock_guard lock(mutex_);
         // The newest waiting job for this copy: a write is replaced; after a removal the write comes anew.
         const auto waiting
             = std::find_if(jobs_.rbegin(), jobs_.rend(), [&name](const Job& job) { return job.name == name; });
-        if (waiting != jobs_.rend() && waiting->copy)
+        if (waiting != jobs_.rend() && waiting->copy) {
             waiting->copy = std::move(copy);
-        else
-            jobs_.push_back({ std::move(name), std::move(copy), {} });
+            waiting->plan = std::move(plan);
+        } else {
+            jobs_.push_back({ std::move(name), std::move(copy), std::move(plan), {} });
+        }
     }
     changed_.notify_all();
 }
@@ -41,7 +55,7 @@ void RecoveryWriter::remove(std::string name, ProcessMark writer)
     {
         const std::lock_guard lock(mutex_);
         std::erase_if(jobs_, [&name](const Job& job) { return job.name == name && job.copy; });
-        jobs_.push_back({ std::move(name), std::nullopt, std::move(writer) });
+        jobs_.push_back({ std::move(name), std::nullopt, std::nullopt, std::move(writer) });
     }
     changed_.notify_all();
 }
@@ -64,6 +78,8 @@ void RecoveryWriter::run()
         busy_ = true;
         lock.unlock();
         if (job.copy) {
+            if (job.plan)
+                job.copy->plan_text = plan::plan_text(*job.plan);
             if (auto failure = write_recovery(folder_, job.name, *job.copy); failure && failed_)
                 failed_(*failure);
         } else {

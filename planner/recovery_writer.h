@@ -1,9 +1,11 @@
 // Writes and removes recovery copies (recovery.h) on a thread of its own, in the order asked, so that a
-// large plan's copy, synced to the disk, never holds up the window. A write asked while an older write of
-// the same copy still waits replaces it: only the newest text matters. The caller makes the text; this only
-// puts it on the disk.
+// large plan's copy, written out and synced to the disk, never holds up the window: given a copy of the plan,
+// it also makes the text there (a plan of a million leaves takes about 20 ms to copy and over half a second
+// to write as text). A write asked while an older write of the same copy still waits replaces it: only the
+// newest plan matters.
 #pragma once
 
+#include "plan/plan.h"
 #include "planner/recovery.h"
 
 #include <condition_variable>
@@ -30,6 +32,8 @@ public:
     [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
     void write(std::string name, RecoveryCopy copy);
+    // The copy with the plan's text, made on the writer's thread.
+    void write(std::string name, RecoveryCopy copy, plan::Plan plan);
     // Removes the copy where `writer` wrote it last (remove_recovery), after the writes asked before.
     void remove(std::string name, ProcessMark writer);
     // Returns once everything asked so far is done.
@@ -39,8 +43,11 @@ private:
     struct Job {
         std::string name;
         std::optional<RecoveryCopy> copy; // none: remove
+        std::optional<plan::Plan> plan; // the copy's text, to be made
         ProcessMark writer;
     };
+
+    void add_write(std::string name, RecoveryCopy copy, std::optional<plan::Plan> plan);
 
     void run();
 

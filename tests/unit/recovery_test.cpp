@@ -163,10 +163,12 @@ namespace {
             writer.wait();
             EXPECT_EQ(read_recovery_text(file_text(scratch.path() / "recovery" / "a.recovery"))->written_at, 50);
             EXPECT_FALSE(fs::exists(scratch.path() / "recovery" / "b.recovery"));
-            // Asked before the writer ends, done before it is gone.
-            writer.write("c.recovery", copy_of(std::nullopt, 8));
+            // A plan's text made by the writer; asked before the writer ends, done before it is gone.
+            const plan::Plan plan = testing::plan_of({ plan::AddRoot { testing::block("10.0.0.0/8") } });
+            writer.write("c.recovery", copy_of(std::nullopt, 8), plan);
         }
-        EXPECT_TRUE(fs::exists(scratch.path() / "recovery" / "c.recovery"));
+        EXPECT_EQ(read_recovery_text(file_text(scratch.path() / "recovery" / "c.recovery"))->plan_text,
+            plan::plan_text(testing::plan_of({ plan::AddRoot { testing::block("10.0.0.0/8") } })));
         EXPECT_TRUE(failures.empty());
 
         write_text(scratch.path() / "file", "");
@@ -249,7 +251,9 @@ namespace {
         write_text(path, "{\n  \"kestrin_plan\": 2\n}\n");
         const auto read = read_stamped(path);
         ASSERT_TRUE(std::holds_alternative<std::string>(read));
-        EXPECT_NE(std::get<std::string>(read).find("第 2 行"), std::string::npos) << std::get<std::string>(read);
+        EXPECT_EQ(std::get<std::string>(read).rfind("无法打开“" + path.string() + "”：第 2 行", 0), 0u)
+            << std::get<std::string>(read);
+        EXPECT_EQ(std::get<std::string>(read).find('\n'), std::string::npos);
         const auto missing = read_stamped(scratch.path() / "missing.kplan");
         ASSERT_TRUE(std::holds_alternative<std::string>(missing));
         EXPECT_NE(std::get<std::string>(missing).find("无法打开"), std::string::npos);

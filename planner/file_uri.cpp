@@ -1,5 +1,7 @@
 #include "planner/file_uri.h"
 
+#include <charconv>
+
 namespace kestrin::planner {
 
 namespace {
@@ -10,17 +12,6 @@ namespace {
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
             return true;
         return std::string_view("!$&'()*+,-./:=@_~").find(static_cast<char>(c)) != std::string_view::npos;
-    }
-
-    std::optional<int> hex_digit(char c)
-    {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return std::nullopt;
     }
 
 }
@@ -59,13 +50,12 @@ std::optional<std::filesystem::path> path_of_file_uri(std::string_view uri)
             path += uri[at];
             continue;
         }
-        if (at + 2 >= uri.size())
+        // Two hexadecimal digits, and never NUL, which no path holds.
+        unsigned byte = 0;
+        const char* digits = uri.data() + at + 1;
+        if (at + 2 >= uri.size() || std::from_chars(digits, digits + 2, byte, 16).ptr != digits + 2 || byte == 0)
             return std::nullopt;
-        const auto high = hex_digit(uri[at + 1]);
-        const auto low = hex_digit(uri[at + 2]);
-        if (!high || !low || (*high == 0 && *low == 0))
-            return std::nullopt;
-        path += static_cast<char>(*high * 16 + *low);
+        path += static_cast<char>(byte);
         at += 2;
     }
     return std::filesystem::path(path);

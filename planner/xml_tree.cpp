@@ -1,6 +1,7 @@
 #include "planner/xml_tree.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 
 namespace kestrin::planner::xml {
@@ -183,21 +184,9 @@ namespace {
                     const bool hex = entity[1] == 'x';
                     const std::string_view digits = entity.substr(hex ? 2 : 1);
                     std::uint32_t code = 0;
-                    bool good = !digits.empty() && digits.size() <= 8;
-                    for (const char c : digits) {
-                        int digit = -1;
-                        if (c >= '0' && c <= '9')
-                            digit = c - '0';
-                        else if (hex && c >= 'a' && c <= 'f')
-                            digit = c - 'a' + 10;
-                        else if (hex && c >= 'A' && c <= 'F')
-                            digit = c - 'A' + 10;
-                        if (digit < 0) {
-                            good = false;
-                            break;
-                        }
-                        code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
-                    }
+                    const auto [end, error]
+                        = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
+                    const bool good = !digits.empty() && error == std::errc() && end == digits.data() + digits.size();
                     if (!good || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
                         at_ = i;
                         fail("字符引用无效");

@@ -73,6 +73,52 @@ namespace {
         return length;
     }
 
+    // The bytes a character takes by its first byte; 1 for a byte that cannot start one.
+    std::size_t character_length(char first)
+    {
+        const auto byte = static_cast<unsigned char>(first);
+        return byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    }
+
+    // Whether `bytes`, shorter than the character its first byte starts, can still become a valid one.
+    bool starts_character(std::string_view bytes)
+    {
+        const auto lead = static_cast<unsigned char>(bytes[0]);
+        if (lead < 0xC2 || lead > 0xF4)
+            return false;
+        for (std::size_t i = 1; i < bytes.size(); ++i)
+            if (!utf8::is_continuation(bytes[i]))
+                return false;
+        if (bytes.size() < 2)
+            return true;
+        const auto second = static_cast<unsigned char>(bytes[1]);
+        return !((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90)
+            || (lead == 0xF4 && second >= 0x90));
+    }
+
+    // Where the valid UTF-8 of `bytes` ends, and whether what follows is a character cut short by the end
+    // (else it is invalid, or there is nothing).
+    struct Utf8Scan {
+        std::size_t valid { 0 };
+        bool cut { false };
+    };
+
+    Utf8Scan scan_utf8(std::string_view bytes)
+    {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+                ++at;
+                continue;
+            }
+            const std::size_t length = utf8_character_length(bytes.substr(at, 4));
+            if (length == 0)
+                return { at, bytes.size() - at < character_length(bytes[at]) && starts_character(bytes.substr(at)) };
+            at += length;
+        }
+        return { at, false };
+    }
+
     enum class Container {
         object,
         array
@@ -266,11 +312,13 @@ struct JsonReader::State {
     {
         return offset >= history_start_ && offset < piece_start_ + piece_.size();
     }
-    // The bytes from `offset` to the end of the current piece, or of the history where it lies there.
-    [[nodiscard]] std::string_view bytes_from(std::size_t offset) const
+    // Up to four bytes from `offset`, for the character there, across the history's end.
+    [[nodiscard]] std::string bytes_from(std::size_t offset) const
     {
-        return offset >= piece_start_ ? piece_.substr(offset - piece_start_)
-                                      : std::string_view(history_).substr(offset - history_start_);
+        std::string bytes;
+        for (std::size_t at = offset; at < offset + 4 && holds(at); ++at)
+            bytes += byte_at(at);
+        return bytes;
     }
 
     [[nodiscard]] TextPosition position_of(std::size_t offset) const
@@ -325,12 +373,12 @@ struct JsonReader::State {
     {
         if (!holds(offset))
             return {};
-        const std::string_view rest = bytes_from(offset);
+        const std::string rest = bytes_from(offset);
         const std::size_t length = utf8_character_length(rest);
         const auto byte = static_cast<unsigned char>(rest[0]);
         if (length == 0 || (length == 1 && (byte <= 0x20 || byte == 0x7F)))
             return {};
-        return "“" + std::string(rest.substr(0, length)) + "”";
+        return "“" + rest.substr(0, length) + "”";
     }
 
     [[nodiscard]] std::optional<char> previous_nonspace(std::size_t offset) const
@@ -430,6 +478,42 @@ struct JsonReader::State {
         piece_ = {};
     }
 
+    // The bytes after those read are not UTF-8.
+    bool not_utf8()
+    {
+        refuse(refusal_at(piece_start_, "不是有效的 UTF-8"));
+        return false;
+    }
+
+    // Reads one piece of whole characters.
+    bool feed(std::string_view bytes)
+    {
+        if (failed_)
+            return false;
+        // A byte-order mark before the text is read past, as RFC 8259 allows.
+        constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+        if (piece_start_ == 0 && bytes.starts_with(byte_order_mark))
+            bytes.remove_prefix(byte_order_mark.size());
+        piece_ = bytes;
+        if (!document_start_) {
+            const auto first = std::find_if_not(bytes.begin(), bytes.end(), is_json_space);
+            if (first != bytes.end())
+                document_start_ = position_of(piece_start_ + static_cast<std::size_t>(first - bytes.begin()));
+        }
+        if (parser_.done()) {
+            check_trailing(piece_start_);
+        } else {
+            boost::json::error_code error;
+            const std::size_t used = parser_.write_some(true, bytes.data(), bytes.size(), error);
+            if (error)
+                failed_at(error, piece_start_ + used);
+            else if (parser_.done())
+                check_trailing(piece_start_ + used);
+        }
+        keep_history();
+        return !failed_;
+    }
+
     void refuse(std::string refusal)
     {
         refusal_ = std::move(refusal);
@@ -479,6 +563,7 @@ struct JsonReader::State {
     TextPosition history_position_;
     std::optional<TextPosition> document_start_; // the first character of the value
 
+    std::string cut_; // a character cut by the end of the last piece, its continuation to come
     bool failed_ { false };
     std::string refusal_;
 };
@@ -495,34 +580,39 @@ bool JsonReader::add(std::string_view bytes)
     State& state = *state_;
     if (state.failed_)
         return false;
-    // A byte-order mark before the text is read past, as RFC 8259 allows.
-    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-    if (state.piece_start_ == 0 && bytes.starts_with(byte_order_mark))
-        bytes.remove_prefix(byte_order_mark.size());
-    state.piece_ = bytes;
-    if (!state.document_start_) {
-        const auto first = std::find_if_not(bytes.begin(), bytes.end(), is_json_space);
-        if (first != bytes.end())
-            state.document_start_
-                = state.position_of(state.piece_start_ + static_cast<std::size_t>(first - bytes.begin()));
+    // Boost.JSON 1.81 misreads a character that the end of a piece cuts short (after "\xE5(" at the end it
+    // takes the next piece's first byte as the third of one character): the reader checks the UTF-8 itself
+    // and gives the parser valid characters only, each whole. A cut character waits for the rest.
+    if (!state.cut_.empty()) {
+        const std::size_t missing = character_length(state.cut_[0]) - state.cut_.size();
+        const std::size_t taken = std::min(missing, bytes.size());
+        state.cut_.append(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
+        if (taken < missing && starts_character(state.cut_))
+            return true;
+        const std::string whole = std::move(state.cut_);
+        state.cut_.clear();
+        if (utf8_character_length(whole) != whole.size())
+            return state.not_utf8();
+        if (!state.feed(whole))
+            return false;
     }
-    if (state.parser_.done()) {
-        state.check_trailing(state.piece_start_);
-    } else {
-        boost::json::error_code error;
-        const std::size_t used = state.parser_.write_some(true, bytes.data(), bytes.size(), error);
-        if (error)
-            state.failed_at(error, state.piece_start_ + used);
-        else if (state.parser_.done())
-            state.check_trailing(state.piece_start_ + used);
-    }
-    state.keep_history();
-    return !state.failed_;
+    const Utf8Scan scan = scan_utf8(bytes);
+    if (scan.valid > 0 && !state.feed(bytes.substr(0, scan.valid)))
+        return false;
+    if (scan.valid == bytes.size())
+        return true;
+    if (!scan.cut)
+        return state.not_utf8();
+    state.cut_.assign(bytes.substr(scan.valid));
+    return true;
 }
 
 Refusal JsonReader::finish()
 {
     State& state = *state_;
+    if (!state.failed_ && !state.cut_.empty())
+        state.not_utf8();
     if (state.failed_)
         return state.refusal_;
     if (!state.document_start_)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reading and writing the plan file against the command line's split of the same rows, in one session.
 
-    bench/plan/plan_file_bench.py [--kestrin PATH] [--runner PATH] [--rounds 7]
+    bench/plan/plan_file_bench.py [--kestrin PATH] [--runner PATH] [--rounds 7] [--hostile-megabytes 100]
 
 The plans (plan_file_run.cpp makes them): 10.0.0.0/8 divided to /28, 1,048,576 leaves, and 2001:db8::/32
 divided to /48, 65,536 leaves, every 16th leaf named. The floor is `kestrin --split 28 --json 10.0.0.0/8 >
@@ -10,7 +10,8 @@ turn: the floor, a read of each plan file as a whole process (what `kestrin --pl
 and a write of each plan to /dev/null, timed inside the process from a plan already built (building it is
 not writing). Medians over the rounds; peak memory from each child's rusage, and for the write the growth of
 resident memory while it writes. The targets: reading at most 4 times the floor, writing at most 2 times.
-Run by hand; it is not a test.
+Last, the peak memory of reading files of 100 MiB that are not plans (random bytes, white space, one name
+100 MiB long, nested arrays, a long number), which must stay flat. Run by hand; it is not a test.
 """
 
 import argparse
@@ -52,6 +53,8 @@ def main():
     parser.add_argument("--kestrin", default=str(default_build_file("bin", "kestrin")))
     parser.add_argument("--runner", default=str(default_build_file("bench", "plan_file_run")))
     parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--hostile-megabytes", type=int, default=100,
+                        help="the size of the files that are not plans (0: none)")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory() as folder:
@@ -106,6 +109,34 @@ def main():
     plan_bytes = median("read v4", lambda r: int(r[2]["plan_bytes"]))
     print(f"\nThe plan read holds {plan_bytes / (1 << 20):,.1f} MiB in its containers "
           f"({plan_bytes / leaves['v4']:.1f} bytes a leaf, labels' text on the heap apart).")
+    if args.hostile_megabytes:
+        hostile(args.runner, args.hostile_megabytes)
+
+
+def hostile(runner, megabytes):
+    """Peak memory of reading files that are not plans, each `megabytes` long: all refused."""
+    size = megabytes << 20
+    plan_start = b'{"kestrin_plan": 1, "roots": [{"network": "10.0.0.0/8", "blocks": [{"cidr": "10.0.0.0/8", "name": "'
+    files = {
+        "random bytes": lambda: os.urandom(size),
+        "white space": lambda: b" " * size,
+        "one long name": lambda: plan_start + b"x" * size + b'"}]}]}',
+        "nested arrays": lambda: b"[" * size,
+        "a long number": lambda: b'{"kestrin_plan": ' + b"1" * size + b"}",
+    }
+    print(f"\n| a {megabytes} MiB file that is not a plan | peak memory | refusal |")
+    print("|---|---|---|")
+    with tempfile.TemporaryDirectory() as folder:
+        for name, make in files.items():
+            path = Path(folder) / "hostile.kplan"
+            path.write_bytes(make())
+            started = time.perf_counter()
+            with open(os.devnull, "wb") as null:
+                child = subprocess.Popen([runner, "read", str(path)], stdout=null, stderr=subprocess.PIPE)
+                said = child.stderr.read().decode().strip()
+                _, _, usage = os.wait4(child.pid, 0)
+            elapsed = time.perf_counter() - started
+            print(f"| {name} | {usage.ru_maxrss / 1024:.1f} MiB | {said} ({elapsed * 1000:.0f} ms) |")
 
 
 if __name__ == "__main__":

@@ -16,6 +16,9 @@ namespace {
     // that caused it: longer than any string the reader keeps.
     constexpr std::size_t kept_history = std::size_t { 1 } << 15;
 
+    // Longer than any number a document reads (a version), shorter than the history kept.
+    constexpr std::size_t longest_number = 64;
+
     // Deep enough for a web calculator's export, whose subnets nest one object a prefix length.
     constexpr std::size_t deepest_nesting = 64;
 
@@ -49,30 +52,6 @@ namespace {
         return (byte >= '0' && byte <= '9') || byte == '-' || byte == '+' || byte == '.' || byte == 'e' || byte == 'E';
     }
 
-    // The length of the valid UTF-8 character that starts `bytes`, or 0.
-    std::size_t utf8_character_length(std::string_view bytes)
-    {
-        if (bytes.empty())
-            return 0;
-        const auto lead = static_cast<unsigned char>(bytes[0]);
-        const std::size_t length = lead < 0x80 ? 1
-            : lead >= 0xC2 && lead < 0xE0      ? 2
-            : lead >= 0xE0 && lead < 0xF0      ? 3
-            : lead >= 0xF0 && lead < 0xF5      ? 4
-                                               : 0;
-        if (length == 0 || bytes.size() < length)
-            return 0;
-        for (std::size_t i = 1; i < length; ++i)
-            if (!utf8::is_continuation(bytes[i]))
-                return 0;
-        const auto second = static_cast<unsigned char>(bytes.size() > 1 ? bytes[1] : 0);
-        // Overlong forms, surrogates and code points past U+10FFFF.
-        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90)
-            || (lead == 0xF4 && second >= 0x90))
-            return 0;
-        return length;
-    }
-
     // The bytes a character takes by its first byte; 1 for a byte that cannot start one.
     std::size_t character_length(char first)
     {
@@ -80,20 +59,18 @@ namespace {
         return byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
     }
 
-    // Whether `bytes`, shorter than the character its first byte starts, can still become a valid one.
+    // Whether `bytes`, shorter than the character its first byte starts, can still become a valid one: with
+    // the lowest or the highest continuation bytes after it, one of which every valid form allows.
     bool starts_character(std::string_view bytes)
     {
-        const auto lead = static_cast<unsigned char>(bytes[0]);
-        if (lead < 0xC2 || lead > 0xF4)
-            return false;
-        for (std::size_t i = 1; i < bytes.size(); ++i)
-            if (!utf8::is_continuation(bytes[i]))
-                return false;
-        if (bytes.size() < 2)
-            return true;
-        const auto second = static_cast<unsigned char>(bytes[1]);
-        return !((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90)
-            || (lead == 0xF4 && second >= 0x90));
+        const std::size_t length = character_length(bytes[0]);
+        for (const char filler : { '\x80', '\xBF' }) {
+            std::string whole(bytes);
+            whole.resize(length, filler);
+            if (utf8::valid_sequence_length(whole, 0) == length)
+                return true;
+        }
+        return false;
     }
 
     // Where the valid UTF-8 of `bytes` ends, and whether what follows is a character cut short by the end
@@ -111,7 +88,7 @@ namespace {
                 ++at;
                 continue;
             }
-            const std::size_t length = utf8_character_length(bytes.substr(at, 4));
+            const std::size_t length = utf8::valid_sequence_length(bytes, at);
             if (length == 0)
                 return { at, bytes.size() - at < character_length(bytes[at]) && starts_character(bytes.substr(at)) };
             at += length;
@@ -207,19 +184,26 @@ struct JsonReader::State {
             state_->taken_ = Taken::value;
             return state_->take(state_->document_.string(whole), Place::string_start, error);
         }
-        bool on_number_part(string_view, error_code&) { return true; }
-        bool on_int64(std::int64_t value, string_view, error_code& error)
+        // A number longer than any a document needs is refused as soon as it is, however it arrives.
+        bool on_number_part(string_view part, error_code& error) { return count_number(part, error); }
+        bool on_int64(std::int64_t value, string_view last, error_code& error)
         {
+            if (!number_done(last, error))
+                return false;
             state_->taken_ = Taken::value;
             return state_->take(state_->document_.integer(value), Place::number_start, error);
         }
-        bool on_uint64(std::uint64_t, string_view, error_code& error)
+        bool on_uint64(std::uint64_t, string_view last, error_code& error)
         {
+            if (!number_done(last, error))
+                return false;
             state_->taken_ = Taken::value;
             return state_->take(state_->document_.scalar(JsonScalar::number), Place::number_start, error);
         }
-        bool on_double(double, string_view, error_code& error)
+        bool on_double(double, string_view last, error_code& error)
         {
+            if (!number_done(last, error))
+                return false;
             state_->taken_ = Taken::value;
             return state_->take(state_->document_.scalar(JsonScalar::number), Place::number_start, error);
         }
@@ -248,6 +232,18 @@ struct JsonReader::State {
             text.append(part.data(), part.size());
             return true;
         }
+        bool count_number(string_view part, error_code& error)
+        {
+            number_length_ += part.size();
+            return number_length_ <= longest_number || state_->take("数字太长", Place::number_start, error);
+        }
+        bool number_done(string_view last, error_code& error)
+        {
+            const bool short_enough = count_number(last, error);
+            number_length_ = 0;
+            return short_enough;
+        }
+
         // The whole string, given its last part.
         bool complete(string_view last, std::string_view& whole, error_code& error)
         {
@@ -267,6 +263,7 @@ struct JsonReader::State {
 
         State* state_;
         std::string last_string_;
+        std::size_t number_length_ { 0 };
     };
 
     State(JsonDocument& document)
@@ -374,7 +371,7 @@ struct JsonReader::State {
         if (!holds(offset))
             return {};
         const std::string rest = bytes_from(offset);
-        const std::size_t length = utf8_character_length(rest);
+        const std::size_t length = rest.empty() ? 0 : utf8::valid_sequence_length(rest, 0);
         const auto byte = static_cast<unsigned char>(rest[0]);
         if (length == 0 || (length == 1 && (byte <= 0x20 || byte == 0x7F)))
             return {};
@@ -409,7 +406,7 @@ struct JsonReader::State {
             return "字符串在行尾还没有结束（缺少“\"”）";
         if (byte < 0x20)
             return "字符串里不能有控制字符";
-        if (byte >= 0x80 && utf8_character_length(bytes_from(offset)) == 0)
+        if (byte >= 0x80 && utf8::valid_sequence_length(bytes_from(offset), 0) == 0)
             return "不是有效的 UTF-8";
         const std::optional<char> previous = previous_nonspace(offset);
         if (previous == '\\')
@@ -455,6 +452,18 @@ struct JsonReader::State {
                 ++digit;
             return digit;
         }
+        return stop;
+    }
+
+    // A word the parser could not read (not true, false or null) is placed at its first letter: where a piece
+    // ends inside it, the parser finds the fault at the letter after the end.
+    [[nodiscard]] std::size_t start_of_word(std::size_t stop) const
+    {
+        const auto letter = [](char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); };
+        if (!holds(stop) || !letter(byte_at(stop)))
+            return stop;
+        while (stop > history_start_ && letter(byte_at(stop - 1)))
+            --stop;
         return stop;
     }
 
@@ -544,6 +553,8 @@ struct JsonReader::State {
         }
         if (code == error::expected_hex_digit)
             stop = bad_hex_digit(stop);
+        else if (code != error::incomplete)
+            stop = start_of_word(stop);
         refuse(refusal_at(stop, syntax_reason(code, stop)));
     }
 
@@ -592,7 +603,7 @@ bool JsonReader::add(std::string_view bytes)
             return true;
         const std::string whole = std::move(state.cut_);
         state.cut_.clear();
-        if (utf8_character_length(whole) != whole.size())
+        if (utf8::valid_sequence_length(whole, 0) != whole.size())
             return state.not_utf8();
         if (!state.feed(whole))
             return false;

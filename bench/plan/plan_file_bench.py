@@ -35,17 +35,28 @@ def default_build_file(*parts):
 
 
 def run(argv):
-    """Runs argv with stdout to /dev/null; gives wall seconds, peak KiB, and the figures it printed."""
+    """Runs argv with stdout to /dev/null; gives wall seconds, peak KiB, and the figures it printed.
+
+    Spawned, not forked, so that the child's peak memory is its own and not a copy of this script's."""
+    read_end, write_end = os.pipe()
+    actions = [(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0), (os.POSIX_SPAWN_DUP2, write_end, 2),
+               (os.POSIX_SPAWN_CLOSE, read_end)]
     started = time.perf_counter()
-    with open(os.devnull, "wb") as null:
-        child = subprocess.Popen(argv, stdout=null, stderr=subprocess.PIPE)
-        said = child.stderr.read().decode()
-        _, status, usage = os.wait4(child.pid, 0)
+    pid = os.posix_spawn(argv[0], [str(part) for part in argv], os.environ, file_actions=actions)
+    os.close(write_end)
+    with os.fdopen(read_end) as said_pipe:
+        said = said_pipe.read()
+    _, status, usage = os.wait4(pid, 0)
     elapsed = time.perf_counter() - started
+    return elapsed, usage.ru_maxrss, status, said
+
+
+def measured(argv):
+    elapsed, peak, status, said = run(argv)
     if status != 0:
         sys.exit(f"{' '.join(map(str, argv))} failed: {said}")
     figures = dict(zip(said.split()[::2], said.split()[1::2]))
-    return elapsed, usage.ru_maxrss, figures
+    return elapsed, peak, figures
 
 
 def main():
@@ -60,7 +71,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         files = {family: Path(folder) / f"{family}.kplan" for family in ("v4", "v6")}
         for family, path in files.items():
-            run([args.runner, "make", family, str(path)])
+            measured([args.runner, "make", family, str(path)])
         sizes = {family: path.stat().st_size for family, path in files.items()}
         jobs = {
             "floor v4": [args.kestrin, "--split", "28", "--json", "10.0.0.0/8"],
@@ -74,7 +85,7 @@ def main():
         load_before = os.getloadavg()[0]
         for _ in range(args.rounds):
             for name, argv in jobs.items():
-                results[name].append(run(argv))
+                results[name].append(measured(argv))
         load_after = os.getloadavg()[0]
 
     def median(name, pick):
@@ -115,28 +126,27 @@ def main():
 
 def hostile(runner, megabytes):
     """Peak memory of reading files that are not plans, each `megabytes` long: all refused."""
-    size = megabytes << 20
     plan_start = b'{"kestrin_plan": 1, "roots": [{"network": "10.0.0.0/8", "blocks": [{"cidr": "10.0.0.0/8", "name": "'
+    mebibyte = 1 << 20
     files = {
-        "random bytes": lambda: os.urandom(size),
-        "white space": lambda: b" " * size,
-        "one long name": lambda: plan_start + b"x" * size + b'"}]}]}',
-        "nested arrays": lambda: b"[" * size,
-        "a long number": lambda: b'{"kestrin_plan": ' + b"1" * size + b"}",
+        "random bytes": (b"", lambda: os.urandom(mebibyte), b""),
+        "white space": (b"", lambda: b" " * mebibyte, b""),
+        "one long name": (plan_start, lambda: b"x" * mebibyte, b'"}]}]}'),
+        "nested arrays": (b"", lambda: b"[" * mebibyte, b""),
+        "a long number": (b'{"kestrin_plan": ', lambda: b"1" * mebibyte, b"}"),
     }
     print(f"\n| a {megabytes} MiB file that is not a plan | peak memory | refusal |")
     print("|---|---|---|")
     with tempfile.TemporaryDirectory() as folder:
-        for name, make in files.items():
-            path = Path(folder) / "hostile.kplan"
-            path.write_bytes(make())
-            started = time.perf_counter()
-            with open(os.devnull, "wb") as null:
-                child = subprocess.Popen([runner, "read", str(path)], stdout=null, stderr=subprocess.PIPE)
-                said = child.stderr.read().decode().strip()
-                _, _, usage = os.wait4(child.pid, 0)
-            elapsed = time.perf_counter() - started
-            print(f"| {name} | {usage.ru_maxrss / 1024:.1f} MiB | {said} ({elapsed * 1000:.0f} ms) |")
+        path = Path(folder) / "hostile.kplan"
+        for name, (start, middle, end) in files.items():
+            with open(path, "wb") as out:
+                out.write(start)
+                for _ in range(megabytes):
+                    out.write(middle())
+                out.write(end)
+            elapsed, peak, _, said = run([runner, "read", str(path)])
+            print(f"| {name} | {peak / 1024:.1f} MiB | {said.strip()} ({elapsed * 1000:.0f} ms) |")
 
 
 if __name__ == "__main__":

@@ -456,15 +456,20 @@ struct JsonReader::State {
     }
 
     // A word the parser could not read (not true, false or null) is placed at its first letter: where a piece
-    // ends inside it, the parser finds the fault at the letter after the end.
+    // ends inside it, the parser finds the fault at the letter or the space after the end.
     [[nodiscard]] std::size_t start_of_word(std::size_t stop) const
     {
         const auto letter = [](char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); };
-        if (!holds(stop) || !letter(byte_at(stop)))
-            return stop;
-        while (stop > history_start_ && letter(byte_at(stop - 1)))
-            --stop;
-        return stop;
+        std::size_t start = stop;
+        while (start > history_start_ && letter(byte_at(start - 1)))
+            --start;
+        std::size_t end = stop;
+        while (end < stop + 5 && holds(end) && letter(byte_at(end)))
+            ++end;
+        std::string word;
+        for (std::size_t at = start; at < end; ++at)
+            word += byte_at(at);
+        return word == "true" || word == "false" || word == "null" ? stop : start;
     }
 
     // Keeps the end of the piece just read as history and counts the lines of what falls out of it.

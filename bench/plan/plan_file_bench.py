@@ -8,7 +8,8 @@ divided to /48, 65,536 leaves, every 16th leaf named. The floor is `kestrin --sp
 /dev/null`, the same rows streamed (and `--split 48 --json 2001:db8::/32` for IPv6). Each round runs, in
 turn: the floor, a read of each plan file as a whole process (what `kestrin --plan` does before it prints),
 and a write of each plan to /dev/null, timed inside the process from a plan already built (building it is
-not writing). Medians over the rounds; peak memory from each child's rusage, and for the write the growth of
+not writing). Medians over the rounds, of the wall time and, for whole runs, of the processor time too,
+which a busy machine disturbs less; peak memory from each child's rusage, and for the write the growth of
 resident memory while it writes. The targets: reading at most 4 times the floor, writing at most 2 times.
 Last, the peak memory of reading files of 100 MiB that are not plans (random bytes, white space, one name
 100 MiB long, nested arrays, a long number), which must stay flat. Run by hand; it is not a test.
@@ -48,15 +49,15 @@ def run(argv):
         said = said_pipe.read()
     _, status, usage = os.wait4(pid, 0)
     elapsed = time.perf_counter() - started
-    return elapsed, usage.ru_maxrss, status, said
+    return elapsed, usage.ru_maxrss, status, said, usage.ru_utime + usage.ru_stime
 
 
 def measured(argv):
-    elapsed, peak, status, said = run(argv)
+    elapsed, peak, status, said, processor = run(argv)
     if status != 0:
         sys.exit(f"{' '.join(map(str, argv))} failed: {said}")
     figures = dict(zip(said.split()[::2], said.split()[1::2]))
-    return elapsed, peak, figures
+    return elapsed, peak, figures, processor
 
 
 def main():
@@ -103,20 +104,26 @@ def main():
     leaves = {"v4": 1 << 20, "v6": 1 << 16}
     print(f"{args.rounds} rounds, medians; load {load_before:.2f} at the start, {load_after:.2f} at the end")
     print(f"plan files: {sizes['v4']:,} bytes (IPv4), {sizes['v6']:,} bytes (IPv6)\n")
-    print("| run | time | × floor | per leaf | peak memory | target |")
-    print("|---|---|---|---|---|---|")
+    def processor(name):
+        return median(name, lambda r: r[3])
+
+    print("| run | time | × floor | per leaf | processor time (× floor's) | peak memory | target |")
+    print("|---|---|---|---|---|---|---|")
     for family, label in (("v4", "10.0.0.0/8 → /28"), ("v6", "2001:db8::/32 → /48")):
         floor = whole(f"floor {family}")
         read = whole(f"read {family}")
         write = inside(f"write {family}")
+        floor_processor = processor(f"floor {family}")
+        read_processor = processor(f"read {family}")
         per_leaf = lambda seconds: f"{seconds / leaves[family] * 1e9:.0f} ns"
         print(f"| floor `--split --json` {label} | {floor * 1000:.1f} ms | 1.00 | {per_leaf(floor)} | "
-              f"{peak(f'floor {family}'):.1f} MiB | |")
+              f"{floor_processor * 1000:.0f} ms | {peak(f'floor {family}'):.1f} MiB | |")
         print(f"| read {label} (whole run) | {read * 1000:.1f} ms | {read / floor:.2f} | {per_leaf(read)} | "
+              f"{read_processor * 1000:.0f} ms ({read_processor / floor_processor:.2f}) | "
               f"{peak(f'read {family}'):.1f} MiB | at most 4 × |")
         grew = median(f"write {family}", lambda r: int(r[2]["after"]) - int(r[2]["before"]))
         print(f"| write {label} (the writing alone) | {write * 1000:.1f} ms | {write / floor:.2f} | "
-              f"{per_leaf(write)} | +{grew / 1024:.1f} MiB while writing | at most 2 × |")
+              f"{per_leaf(write)} | | +{grew / 1024:.1f} MiB while writing | at most 2 × |")
     plan_bytes = median("read v4", lambda r: int(r[2]["plan_bytes"]))
     print(f"\nThe plan read holds {plan_bytes / (1 << 20):,.1f} MiB in its containers "
           f"({plan_bytes / leaves['v4']:.1f} bytes a leaf, labels' text on the heap apart).")
@@ -145,7 +152,7 @@ def hostile(runner, megabytes):
                 for _ in range(megabytes):
                     out.write(middle())
                 out.write(end)
-            elapsed, peak, _, said = run([runner, "read", str(path)])
+            elapsed, peak, _, said, _ = run([runner, "read", str(path)])
             print(f"| {name} | {peak / 1024:.1f} MiB | {said.strip()} ({elapsed * 1000:.0f} ms) |")
 
 

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -96,10 +97,12 @@ PlannerWindow::PlannerWindow(plan::Document document, QWidget* parent)
     update_theme();
     update_actions();
 
-    const int width = view_->horizontalHeader()->length() + 8 * view_->divisions().level_width()
-        + view_->verticalScrollBar()->sizeHint().width() + 2 * view_->frameWidth();
-    resize(
-        width + details_->sizeHint().width(), rows_at_opening * view_->row_height() + menuBar()->sizeHint().height());
+    // The columns, a few levels of divisions and the panel, within the screen.
+    const int width = view_->horizontalHeader()->length() + 6 * view_->divisions().level_width()
+        + view_->verticalScrollBar()->sizeHint().width() + 2 * view_->frameWidth() + details_->sizeHint().width();
+    const QSize room = screen() != nullptr ? screen()->availableSize() * 9 / 10 : QSize(width, 600);
+    resize(std::min(width, room.width()),
+        std::min(rows_at_opening * view_->row_height() + menuBar()->sizeHint().height(), room.height()));
     if (model_->rowCount() > 0)
         select_row(0);
     update_details();

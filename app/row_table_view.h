@@ -14,6 +14,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <utility>
 
 namespace kestrin {
 
@@ -45,6 +46,7 @@ public:
 
     // Rows drawn as the style draws a row under the mouse; a count of 0 marks none.
     void set_marked_rows(qint64 first, qint64 count);
+    [[nodiscard]] std::pair<qint64, qint64> marked_rows() const { return { marked_first_, marked_count_ }; }
     // A widget to the right of the columns, beside the rows and as high as the viewport, `width` wide; it
     // is repainted as the rows scroll. The view does not own it.
     void set_side_area(QWidget* area, int width);

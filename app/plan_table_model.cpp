@@ -115,6 +115,18 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
+    // A view asks for a dozen roles a cell; only these find the row's node.
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:
+    case Qt::FontRole:
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+        break;
+    default:
+        return {};
+    }
     const plan::NodeId node = plan_->node_at_row(static_cast<std::size_t>(index.row()));
     const auto column = static_cast<planner::RowColumn>(index.column());
     const bool root = plan_->is_root(node);

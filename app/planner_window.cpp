@@ -9,6 +9,7 @@
 #include "planner/block_details.h"
 #include "planner/divisions.h"
 #include "planner/edit_input.h"
+#include "planner/message_text.h"
 #include "planner/plan_rows.h"
 #include "planner/row_search.h"
 #include "window/subnet_list.h"
@@ -17,6 +18,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QDockWidget>
 #include <QHeaderView>
@@ -37,11 +39,6 @@
 namespace kestrin {
 
 namespace {
-
-    QString block_qtext(cidr::AnyBlock block)
-    {
-        return to_qstring(std::visit([](auto b) { return cidr::block_text(b); }, block));
-    }
 
     QIcon swatch(plan::Rgb rgb)
     {
@@ -199,6 +196,7 @@ void PlannerWindow::build_menus()
     on(row_action(plan_menu, QStringLiteral("重命名网络…"), {}), &PlannerWindow::rename_network);
     on(row_action(plan_menu, QStringLiteral("删除网络"), key(Qt::CTRL | Qt::Key_Delete)),
         &PlannerWindow::remove_network);
+    on(row_action(plan_menu, QStringLiteral("规划标题…"), {}), &PlannerWindow::edit_title);
     plan_menu->addSeparator();
     QMenu* rule_menu = plan_menu->addMenu(QStringLiteral("预留规则"));
     rule_menu->setObjectName(QStringLiteral("rule_menu"));
@@ -323,47 +321,42 @@ bool PlannerWindow::apply(const plan::Edit& edit)
         show_status(to_qstring(refusal->reason));
         return false;
     }
-    shown(std::get<plan::Change>(outcome));
-    after_change(std::get<plan::Change>(outcome).focus, row);
+    shown(std::get<plan::Change>(outcome), row);
     show_status(to_qstring(plan::edit_title(edit)));
     return true;
 }
 
 bool PlannerWindow::undo()
 {
-    const plan::Edit* edit = document_.next_undo();
-    const QString title = edit != nullptr ? to_qstring(plan::edit_title(*edit)) : QString();
-    const auto row = selected_row();
-    const std::optional<plan::Change> change = document_.undo();
-    if (!change) {
-        show_status(QStringLiteral("没有可撤销的操作"));
-        return false;
-    }
-    shown(*change);
-    after_change(change->focus, row);
-    show_status(QStringLiteral("已撤销：%1").arg(title));
-    return true;
+    return step(
+        &plan::Document::undo, document_.next_undo(), QStringLiteral("已撤销：%1"), QStringLiteral("没有可撤销的操作"));
 }
 
 bool PlannerWindow::redo()
 {
-    const plan::Edit* edit = document_.next_redo();
+    return step(
+        &plan::Document::redo, document_.next_redo(), QStringLiteral("已重做：%1"), QStringLiteral("没有可重做的操作"));
+}
+
+bool PlannerWindow::step(std::optional<plan::Change> (plan::Document::*take)(), const plan::Edit* edit,
+    const QString& done, const QString& nothing)
+{
     const QString title = edit != nullptr ? to_qstring(plan::edit_title(*edit)) : QString();
     const auto row = selected_row();
-    const std::optional<plan::Change> change = document_.redo();
+    const std::optional<plan::Change> change = (document_.*take)();
     if (!change) {
-        show_status(QStringLiteral("没有可重做的操作"));
+        show_status(nothing);
         return false;
     }
-    shown(*change);
-    after_change(change->focus, row);
-    show_status(QStringLiteral("已重做：%1").arg(title));
+    shown(*change, row);
+    show_status(done.arg(title));
     return true;
 }
 
-void PlannerWindow::shown(const plan::Change& change)
+void PlannerWindow::shown(const plan::Change& change, std::optional<std::size_t> row)
 {
     model_->changed(change);
+    after_change(change.focus, row);
     emit document_changed();
     if (document_.modified() != was_modified_) {
         was_modified_ = document_.modified();
@@ -418,8 +411,9 @@ void PlannerWindow::update_details()
     const plan::Plan& plan = document_.plan();
     const plan::Labels& labels = plan.labels(*node);
     const cidr::AnyBlock block = plan.block(*node);
-    details_name_->setText(labels.named() ? QStringLiteral("%1：%2").arg(block_qtext(block), to_qstring(labels.name))
-                                          : QStringLiteral("%1（无名称）").arg(block_qtext(block)));
+    details_name_->setText(labels.named()
+            ? QStringLiteral("%1：%2").arg(to_qstring(planner::any_block_text(block)), to_qstring(labels.name))
+            : QStringLiteral("%1（无名称）").arg(to_qstring(planner::any_block_text(block))));
     details_report_->setPlainText(to_qstring(planner::details_text(block)));
     details_note_->setEnabled(true);
     details_note_->setPlainText(to_qstring(labels.note));
@@ -429,6 +423,15 @@ void PlannerWindow::update_details()
 void PlannerWindow::update_theme()
 {
     model_->set_theme(palette().color(QPalette::Base).lightness() < 128 ? plan::Theme::dark : plan::Theme::light);
+}
+
+void PlannerWindow::closeEvent(QCloseEvent* event)
+{
+    if (may_close_ && !may_close_()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void PlannerWindow::changeEvent(QEvent* event)
@@ -500,7 +503,7 @@ void PlannerWindow::edit_name()
     QInputDialog dialog(this);
     dialog.setObjectName(QStringLiteral("name_dialog"));
     dialog.setWindowTitle(QStringLiteral("名称"));
-    dialog.setLabelText(QStringLiteral("%1 的名称：").arg(block_qtext(*block)));
+    dialog.setLabelText(QStringLiteral("%1 的名称：").arg(to_qstring(planner::any_block_text(*block))));
     dialog.setTextValue(to_qstring(document_.plan().labels(*selected_node()).name));
     if (dialog.exec() == QDialog::Accepted)
         apply(plan::SetName { *block, to_utf8(dialog.textValue()) });
@@ -515,7 +518,7 @@ void PlannerWindow::edit_note()
     dialog.setObjectName(QStringLiteral("note_dialog"));
     dialog.setWindowTitle(QStringLiteral("备注"));
     dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
-    dialog.setLabelText(QStringLiteral("%1 的备注：").arg(block_qtext(*block)));
+    dialog.setLabelText(QStringLiteral("%1 的备注：").arg(to_qstring(planner::any_block_text(*block))));
     dialog.setTextValue(to_qstring(document_.plan().labels(*selected_node()).note));
     if (dialog.exec() == QDialog::Accepted)
         apply(plan::SetNote { *block, to_utf8(dialog.textValue()) });
@@ -704,6 +707,17 @@ void PlannerWindow::apply_details_note()
 {
     if (const auto block = selected_block())
         apply(plan::SetNote { *block, to_utf8(details_note_->toPlainText()) });
+}
+
+void PlannerWindow::edit_title()
+{
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("title_dialog"));
+    dialog.setWindowTitle(QStringLiteral("规划标题"));
+    dialog.setLabelText(QStringLiteral("规划的标题："));
+    dialog.setTextValue(to_qstring(document_.plan().title()));
+    if (dialog.exec() == QDialog::Accepted)
+        apply(plan::SetTitle { to_utf8(dialog.textValue()) });
 }
 
 std::unique_ptr<PlannerWindow> make_planner_window(plan::Document document)

@@ -1,7 +1,7 @@
 #include "planner/plan_rows.h"
 
 #include "cidr/block_text.h"
-#include "planner/joined_text.h"
+#include "planner/message_text.h"
 
 #include <algorithm>
 #include <variant>

@@ -261,12 +261,19 @@ void PlannerWindowTest::dividesAndJoinsByClickingTheDivisions()
 void PlannerWindowTest::hoveringABarMarksTheRowsItJoins()
 {
     Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") }, plan::Divide { block("10.0.0.0/24") },
-        plan::Divide { block("10.0.0.0/25") } }));
+        plan::Divide { block("10.0.0.0/25") }, plan::SetName { block("10.0.0.0/25"), "办公楼" },
+        plan::SetName { block("10.0.0.64/26"), "访客" },
+        plan::SetColour { block("10.0.0.64/26"), plan::NamedColour::teal },
+        plan::SetNote { block("10.0.0.64/26"), "二层\n三层" } }));
     const auto bar = planner.division("10.0.0.0/25", planner::DivisionAction::join);
     QVERIFY(bar);
     QCOMPARE(bar->tooltip, std::string("合并为 10.0.0.0/25"));
+    QCOMPARE(bar->label, std::string("办公楼"));
     QTest::mouseMove(&planner.divisions(), planner.divisions().division_rect(*bar).center());
     QCOMPARE(planner.rows().marked_rows(), (std::pair<qint64, qint64>(1, 2)));
+    // A picture of the window as it is now, where asked for one.
+    if (const QString path = qEnvironmentVariable("KESTRIN_PLANNER_SCREENSHOT"); !path.isEmpty())
+        QVERIFY(planner.window->grab().save(path));
     const auto cell = planner.division("10.0.0.128/25", planner::DivisionAction::divide);
     QTest::mouseMove(&planner.divisions(), planner.divisions().division_rect(*cell).center());
     QCOMPARE(planner.rows().marked_rows().second, 0);
@@ -549,6 +556,17 @@ void PlannerWindowTest::theDocumentCanBeReplacedAndSaysWhenModified()
     QCOMPARE(modified.count(), 2);
     QCOMPARE(modified.last().at(0).toBool(), false);
     QCOMPARE(changed.count(), 2);
+
+    // The files' owner keeps the window open while a question about unsaved changes is answered "取消".
+    bool may_close = false;
+    planner.window->set_close_guard([&may_close] { return may_close; });
+    QVERIFY(!planner.window->close());
+    QVERIFY(planner.window->isVisible());
+    may_close = true;
+    QVERIFY(planner.window->close());
+    planner.window->show();
+    QApplication::setActiveWindow(planner.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(planner.window.get()));
 
     planner.window->set_document(plan::Document(plan_of({ plan::AddRoot { block("2001:db8::/32") } })));
     QCOMPARE(planner.selected_text(), QStringLiteral("2001:db8::/32"));

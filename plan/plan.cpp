@@ -21,6 +21,18 @@ namespace {
         return fn(PlanAccess::tree<Ipv4>(plan), PlanAccess::index(node));
     }
 
+    // The node of exactly the block, or the smallest that holds it.
+    template<bool exact> std::optional<NodeId> node_for(const Plan& plan, const cidr::AnyBlock& block)
+    {
+        return std::visit(
+            [&plan]<typename F>(cidr::Block<F> typed) -> std::optional<NodeId> {
+                const detail::Tree<F>& tree = PlanAccess::tree<F>(plan);
+                const std::uint32_t id = exact ? tree.find(typed) : tree.holding(typed);
+                return id == detail::none ? std::nullopt : std::optional { PlanAccess::node<F>(id) };
+            },
+            block);
+    }
+
     template<cidr::Family F> struct Listed {
         cidr::Block<F> block;
         Labels labels;
@@ -228,24 +240,12 @@ std::size_t Plan::root_place(NodeId root) const
 
 std::optional<NodeId> Plan::find(cidr::AnyBlock block) const
 {
-    return std::visit(
-        [this](auto typed) -> std::optional<NodeId> {
-            using F = typename decltype(typed)::family;
-            const std::uint32_t id = tree<F>().find(typed);
-            return id == detail::none ? std::nullopt : std::optional { NodeId { F::version == 6, id } };
-        },
-        block);
+    return node_for<true>(*this, block);
 }
 
 std::optional<NodeId> Plan::holding(cidr::AnyBlock block) const
 {
-    return std::visit(
-        [this](auto typed) -> std::optional<NodeId> {
-            using F = typename decltype(typed)::family;
-            const std::uint32_t id = tree<F>().holding(typed);
-            return id == detail::none ? std::nullopt : std::optional { NodeId { F::version == 6, id } };
-        },
-        block);
+    return node_for<false>(*this, block);
 }
 
 cidr::AnyBlock Plan::block(NodeId node) const
@@ -377,8 +377,10 @@ NodeId Plan::node_at_row(std::size_t row) const
 {
     if (row >= rows_.total())
         throw std::out_of_range("no row " + std::to_string(row));
-    const auto [place, local] = rows_.find(row);
-    const NodeId top = root(place);
+    // Clang 14 cannot capture a structured binding.
+    const std::pair<std::size_t, std::size_t> found = rows_.find(row);
+    const std::size_t local = found.second;
+    const NodeId top = root(found.first);
     const std::uint32_t id = with_node(*this, top, [local](const auto& tree, std::uint32_t at) {
         if (local == 0)
             return at;

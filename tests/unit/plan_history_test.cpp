@@ -9,19 +9,11 @@
 
 using namespace kestrin;
 using namespace kestrin::plan;
+using reference::block;
+using reference::built;
 using reference::Model;
 
 namespace {
-
-cidr::AnyBlock block(std::string_view text)
-{
-    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
-}
-
-Plan built(PlanOutline outline)
-{
-    return std::get<Plan>(Plan::build(std::move(outline)));
-}
 
 Plan plan_of(std::string_view root)
 {

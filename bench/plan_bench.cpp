@@ -226,8 +226,13 @@ void build_listed(benchmark::State& state, const Shape& shape)
         outline.roots[0].blocks.push_back(
             { leaf(shape, index), { index % 16 == 0 ? "子网 " + std::to_string(index) : "", "", std::nullopt } });
     check(document_of(shape).plan() == std::get<Plan>(Plan::build(outline)), "the built plan is the edited one");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Plan::build(outline));
+    for (auto _ : state) {
+        // The reader hands its outline over; the copy for the next round is not timed.
+        state.PauseTiming();
+        PlanOutline copy = outline;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(Plan::build(std::move(copy)));
+    }
     state.counters["per_leaf"] = benchmark::Counter(static_cast<double>(leaf_total(shape)),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }

@@ -33,9 +33,11 @@ namespace {
             block);
     }
 
+    // A listed block and its labels, which stay in the outline until the tree takes them: what is sorted
+    // is small.
     template<cidr::Family F> struct Listed {
         cidr::Block<F> block;
-        Labels labels;
+        Labels* labels;
     };
 
     template<cidr::Family F> struct RootDraft {
@@ -72,7 +74,7 @@ namespace {
                             return refusals::of_block(block, *reason);
                         if (auto reason = note_refusal(listed.labels.note))
                             return refusals::of_block(block, *reason);
-                        draft.blocks.push_back({ block, std::move(listed.labels) });
+                        draft.blocks.push_back({ block, &listed.labels });
                         return std::nullopt;
                     }
                 },
@@ -94,11 +96,14 @@ namespace {
             if (drafts[i].network.address <= cidr::last_of(drafts[i - 1].network))
                 return refusals::overlapping(drafts[i - 1].network, drafts[i].network);
         }
+        const auto before = [](const Listed<F>& a, const Listed<F>& b) {
+            return a.block.address != b.block.address ? a.block.address < b.block.address
+                                                      : a.block.length < b.block.length;
+        };
         for (RootDraft<F>& draft : drafts) {
-            std::sort(draft.blocks.begin(), draft.blocks.end(), [](const Listed<F>& a, const Listed<F>& b) {
-                return a.block.address != b.block.address ? a.block.address < b.block.address
-                                                          : a.block.length < b.block.length;
-            });
+            // A file written by the plan layer is in this order already.
+            if (!std::is_sorted(draft.blocks.begin(), draft.blocks.end(), before))
+                std::sort(draft.blocks.begin(), draft.blocks.end(), before);
             const auto twice = std::adjacent_find(draft.blocks.begin(), draft.blocks.end(),
                 [](const Listed<F>& a, const Listed<F>& b) { return a.block == b.block; });
             if (twice != draft.blocks.end())
@@ -135,7 +140,8 @@ namespace {
                     static_cast<Word>(at.address | (high << host_bits)) };
                 path.push_back(at);
             }
-            tree.set_labels(at.id, std::move(listed.labels));
+            if (!listed.labels->empty())
+                tree.set_labels(at.id, std::move(*listed.labels));
         }
         return true;
     }

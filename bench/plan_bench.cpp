@@ -165,7 +165,8 @@ void row_queries(benchmark::State& state, const Shape& shape)
     check(rows == leaf_total(shape) + 1, "rows: a root's own and one a leaf");
     std::uint64_t step = 0;
     for (auto _ : state) {
-        const NodeId node = plan.node_at_row(static_cast<std::size_t>(scattered(step++, shape, state.range(0)) % rows));
+        // Row 0 is the root's own; a leaf's row is one past its index.
+        const NodeId node = plan.node_at_row(static_cast<std::size_t>(1 + scattered(step++, shape, state.range(0))));
         benchmark::DoNotOptimize(plan.block(node));
         benchmark::DoNotOptimize(plan.labels(node).name.size());
         benchmark::DoNotOptimize(plan.rows_of(node));

@@ -71,9 +71,53 @@ namespace {
         return { 116.0 * f(y) - 16.0, 500.0 * (f(x) - f(y)), 200.0 * (f(y) - f(z)) };
     }
 
+    // CIEDE2000 (Sharma, Wu and Dalal's formulation): CIE76's plain distance takes saturated blue for
+    // purple, which this one corrects.
     double distance(Lab p, Lab q)
     {
-        return std::hypot(p.lightness - q.lightness, p.a - q.a, p.b - q.b);
+        constexpr double pi = 3.14159265358979323846;
+        const auto degrees = [](double radians) { return radians * 180.0 / pi; };
+        const auto radians = [](double degrees) { return degrees * pi / 180.0; };
+        const double chroma_mean = (std::hypot(p.a, p.b) + std::hypot(q.a, q.b)) / 2.0;
+        const double g
+            = 0.5 * (1.0 - std::sqrt(std::pow(chroma_mean, 7) / (std::pow(chroma_mean, 7) + std::pow(25.0, 7))));
+        const double a1 = (1.0 + g) * p.a, a2 = (1.0 + g) * q.a;
+        const double c1 = std::hypot(a1, p.b), c2 = std::hypot(a2, q.b);
+        const auto hue = [&degrees](double b, double a) {
+            if (a == 0.0 && b == 0.0)
+                return 0.0;
+            const double h = degrees(std::atan2(b, a));
+            return h < 0.0 ? h + 360.0 : h;
+        };
+        const double h1 = hue(p.b, a1), h2 = hue(q.b, a2);
+        const double delta_l = q.lightness - p.lightness, delta_c = c2 - c1;
+        double delta_h = 0.0;
+        if (c1 * c2 != 0.0) {
+            delta_h = h2 - h1;
+            if (delta_h > 180.0)
+                delta_h -= 360.0;
+            else if (delta_h < -180.0)
+                delta_h += 360.0;
+        }
+        const double delta_big_h = 2.0 * std::sqrt(c1 * c2) * std::sin(radians(delta_h / 2.0));
+        const double l_mean = (p.lightness + q.lightness) / 2.0, c_mean = (c1 + c2) / 2.0;
+        double h_mean = h1 + h2;
+        if (c1 * c2 != 0.0) {
+            if (std::abs(h1 - h2) <= 180.0)
+                h_mean /= 2.0;
+            else
+                h_mean = h1 + h2 < 360.0 ? (h1 + h2 + 360.0) / 2.0 : (h1 + h2 - 360.0) / 2.0;
+        }
+        const double t = 1.0 - 0.17 * std::cos(radians(h_mean - 30.0)) + 0.24 * std::cos(radians(2.0 * h_mean))
+            + 0.32 * std::cos(radians(3.0 * h_mean + 6.0)) - 0.20 * std::cos(radians(4.0 * h_mean - 63.0));
+        const double delta_theta = 30.0 * std::exp(-std::pow((h_mean - 275.0) / 25.0, 2));
+        const double r_c = 2.0 * std::sqrt(std::pow(c_mean, 7) / (std::pow(c_mean, 7) + std::pow(25.0, 7)));
+        const double s_l = 1.0 + 0.015 * std::pow(l_mean - 50.0, 2) / std::sqrt(20.0 + std::pow(l_mean - 50.0, 2));
+        const double s_c = 1.0 + 0.045 * c_mean;
+        const double s_h = 1.0 + 0.015 * c_mean * t;
+        const double r_t = -std::sin(radians(2.0 * delta_theta)) * r_c;
+        const double l = delta_l / s_l, c = delta_c / s_c, h = delta_big_h / s_h;
+        return std::sqrt(l * l + c * c + h * h + r_t * c * h);
     }
 
 } // namespace

@@ -90,8 +90,8 @@ private:
 [[nodiscard]] double relative_luminance(Rgb colour);
 [[nodiscard]] double contrast_ratio(Rgb a, Rgb b);
 
-// The named colour that looks nearest (CIE76 distance in CIELAB to its light shade, its dark shade or its
-// plain swatch, whichever is nearest).
+// The named colour that looks nearest: the least CIEDE2000 difference to its light shade, its dark shade or
+// its plain swatch.
 [[nodiscard]] NamedColour nearest_named(Rgb colour);
 
 } // namespace kestrin::plan

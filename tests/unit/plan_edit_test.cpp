@@ -11,30 +11,12 @@
 
 using namespace kestrin;
 using namespace kestrin::plan;
+using reference::block;
+using reference::built;
 using reference::Key;
 using reference::Model;
 
-namespace kestrin::plan::reference {
-void PrintTo(const Key& key, std::ostream* out)
-{
-    *out << text_of(key);
-}
-}
-
 namespace {
-
-cidr::AnyBlock block(std::string_view text)
-{
-    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
-}
-
-Plan built(PlanOutline outline)
-{
-    auto result = Plan::build(std::move(outline));
-    if (auto* refusal = std::get_if<std::string>(&result))
-        throw std::runtime_error(*refusal);
-    return std::move(std::get<Plan>(result));
-}
 
 Plan plan_of(std::vector<std::string_view> roots, Reservation rule = Reservation::standard)
 {
@@ -44,88 +26,6 @@ Plan plan_of(std::vector<std::string_view> roots, Reservation rule = Reservation
     return built(outline);
 }
 
-// The plan's every node and root, asked through the queries a window and the writer use, against the
-// reference's brute-force answers.
-void expect_agrees(const Plan& plan, const Model& model)
-{
-    const Model read = reference::model_of(plan);
-    ASSERT_EQ(read.roots, model.roots);
-    ASSERT_EQ(read.leaves, model.leaves);
-    ASSERT_EQ(read.labels, model.labels);
-    EXPECT_EQ(read.title, model.title);
-    EXPECT_EQ(read.rule, model.rule);
-    EXPECT_EQ(plan.leaf_count(), model.leaves.size());
-
-    for (const Key& key : model.nodes()) {
-        SCOPED_TRACE(reference::text_of(key));
-        const std::optional<NodeId> node = plan.find(reference::block_of(key));
-        ASSERT_TRUE(node);
-        EXPECT_EQ(reference::key_of(plan.block(*node)), key);
-        EXPECT_EQ(plan.is_leaf(*node), model.is_leaf(key));
-        EXPECT_EQ(plan.is_free(*node), model.is_free(key));
-        EXPECT_EQ(plan.leaf_count(*node), model.leaves_in(key).size());
-        EXPECT_EQ(plan.usable_count(*node), model.usable_below(key));
-        EXPECT_EQ(plan.address_count(*node), reference::size_of(key));
-        const Key root = *std::find_if(
-            model.roots.begin(), model.roots.end(), [&](const Key& r) { return reference::holds(r, key); });
-        EXPECT_EQ(plan.depth(*node), key.length - root.length);
-        EXPECT_EQ(plan.is_root(*node), key == root);
-        if (model.is_leaf(key)) {
-            const auto range = plan.usable_range(*node);
-            ASSERT_TRUE(range);
-            const auto [first, last] = reference::usable_of(model.rule, key);
-            std::visit(
-                [&](const auto& usable) {
-                    EXPECT_EQ(cidr::uint128 { usable.first }, first);
-                    EXPECT_EQ(cidr::uint128 { usable.last }, last);
-                },
-                *range);
-        } else {
-            EXPECT_FALSE(plan.usable_range(*node));
-        }
-    }
-
-    for (std::size_t place = 0; place < plan.root_count(); ++place) {
-        const NodeId root = plan.root(place);
-        const Key root_key = reference::key_of(plan.block(root));
-        SCOPED_TRACE(reference::text_of(root_key));
-        AddressCount free;
-        std::optional<Key> largest;
-        for (const Key& leaf : model.leaves_in(root_key)) {
-            if (!model.is_free(leaf))
-                continue;
-            free += reference::size_of(leaf);
-            if (!largest || leaf.length < largest->length)
-                largest = leaf;
-        }
-        const RootSummary summary = plan.summary(root);
-        EXPECT_EQ(summary.free_addresses, free);
-        EXPECT_EQ(summary.allocated, reference::size_of(root_key) - free);
-        EXPECT_EQ(
-            summary.largest_free ? std::optional { reference::key_of(*summary.largest_free) } : std::nullopt, largest);
-        plan.visit(root, [&](const auto& visited) {
-            EXPECT_EQ(visited.free, model.is_free(reference::key_of(visited.block))) << cidr::block_text(visited.block);
-        });
-    }
-}
-
-// Roots from the reference's pool that do not overlap, one to three of them.
-PlanOutline random_roots(reference::EditMaker& maker)
-{
-    PlanOutline outline;
-    const auto& pool = reference::EditMaker::pool_;
-    for (int tries = 1 + maker.pick(3); tries > 0; --tries) {
-        const Key key = pool[static_cast<std::size_t>(maker.pick(static_cast<int>(pool.size())))];
-        const bool overlaps = std::any_of(outline.roots.begin(), outline.roots.end(), [&](const RootOutline& root) {
-            return reference::holds(reference::key_of(root.network), key)
-                || reference::holds(key, reference::key_of(root.network));
-        });
-        if (!overlaps)
-            outline.roots.push_back({ reference::block_of(key), {} });
-    }
-    return outline;
-}
-
 } // namespace
 
 TEST(PlanEdits, AgreeWithAPlainReferenceOverRandomSequences)
@@ -133,13 +33,9 @@ TEST(PlanEdits, AgreeWithAPlainReferenceOverRandomSequences)
     std::size_t applied = 0, refused = 0;
     for (std::uint32_t seed = 1; seed <= 300; ++seed) {
         reference::EditMaker maker(seed);
-        const PlanOutline outline = random_roots(maker);
+        const PlanOutline outline = reference::random_roots(maker);
         Plan plan = built(outline);
-        Model model;
-        for (const RootOutline& root : outline.roots) {
-            model.roots.insert(reference::key_of(root.network));
-            model.leaves.insert(reference::key_of(root.network));
-        }
+        Model model = reference::model_of_roots(outline);
         for (int step = 0; step < 40; ++step) {
             const Edit edit = maker.make(model);
             SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step) + ": " + edit_title(edit));
@@ -162,7 +58,7 @@ TEST(PlanEdits, AgreeWithAPlainReferenceOverRandomSequences)
                 EXPECT_EQ(reason.find('\n'), std::string::npos);
                 EXPECT_EQ(reference::model_of(plan), before);
             }
-            ASSERT_NO_FATAL_FAILURE(expect_agrees(plan, model));
+            ASSERT_NO_FATAL_FAILURE(reference::expect_agrees(plan, model));
         }
     }
     // Both paths are well trodden: a generator that refused everything would prove nothing.

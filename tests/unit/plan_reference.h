@@ -1,7 +1,7 @@
 // A plan kept the plain way, written apart from plan/: the roots and the leaves in sorted lists and the
 // labels in a map, every edit done by brute force over them, and the plan layer's state read back into the
-// same form through its public queries. The plan tests hold the two equal after every edit; random edits
-// for them come from here too.
+// same form through its public queries and held equal to it, node by node. The plan tests check every edit
+// and every undo this way; random edits for them come from here too.
 #pragma once
 
 #include "cidr/block.h"
@@ -10,12 +10,15 @@
 #include "plan/edit.h"
 #include "plan/plan.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <compare>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,21 @@ struct Key {
         return a.length < b.length;
     }
 };
+
+// A block as the tests write one, either family, 0.0.0.0/0 included.
+inline cidr::AnyBlock block(std::string_view text)
+{
+    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
+}
+
+// The plan of an outline that a test knows to be good.
+inline Plan built(PlanOutline outline)
+{
+    auto result = Plan::build(std::move(outline));
+    if (auto* refusal = std::get_if<std::string>(&result))
+        throw std::runtime_error(*refusal);
+    return std::move(std::get<Plan>(result));
+}
 
 inline int bits_of(const Key& key)
 {
@@ -421,6 +439,76 @@ inline Model model_of(const Plan& plan)
     return model;
 }
 
+inline void PrintTo(const Key& key, std::ostream* out)
+{
+    *out << text_of(key);
+}
+
+// The plan's every node and root, asked through the queries a window and the writer use, against the
+// reference's brute-force answers.
+inline void expect_agrees(const Plan& plan, const Model& model)
+{
+    const Model read = reference::model_of(plan);
+    ASSERT_EQ(read.roots, model.roots);
+    ASSERT_EQ(read.leaves, model.leaves);
+    ASSERT_EQ(read.labels, model.labels);
+    EXPECT_EQ(read.title, model.title);
+    EXPECT_EQ(read.rule, model.rule);
+    EXPECT_EQ(plan.leaf_count(), model.leaves.size());
+
+    for (const Key& key : model.nodes()) {
+        SCOPED_TRACE(reference::text_of(key));
+        const std::optional<NodeId> node = plan.find(reference::block_of(key));
+        ASSERT_TRUE(node);
+        EXPECT_EQ(reference::key_of(plan.block(*node)), key);
+        EXPECT_EQ(plan.is_leaf(*node), model.is_leaf(key));
+        EXPECT_EQ(plan.is_free(*node), model.is_free(key));
+        EXPECT_EQ(plan.leaf_count(*node), model.leaves_in(key).size());
+        EXPECT_EQ(plan.usable_count(*node), model.usable_below(key));
+        EXPECT_EQ(plan.address_count(*node), reference::size_of(key));
+        const Key root = *std::find_if(
+            model.roots.begin(), model.roots.end(), [&](const Key& r) { return reference::holds(r, key); });
+        EXPECT_EQ(plan.depth(*node), key.length - root.length);
+        EXPECT_EQ(plan.is_root(*node), key == root);
+        if (model.is_leaf(key)) {
+            const auto range = plan.usable_range(*node);
+            ASSERT_TRUE(range);
+            const std::pair<uint128, uint128> expected = reference::usable_of(model.rule, key);
+            std::visit(
+                [&](const auto& usable) {
+                    EXPECT_EQ(cidr::uint128 { usable.first }, expected.first);
+                    EXPECT_EQ(cidr::uint128 { usable.last }, expected.second);
+                },
+                *range);
+        } else {
+            EXPECT_FALSE(plan.usable_range(*node));
+        }
+    }
+
+    for (std::size_t place = 0; place < plan.root_count(); ++place) {
+        const NodeId root = plan.root(place);
+        const Key root_key = reference::key_of(plan.block(root));
+        SCOPED_TRACE(reference::text_of(root_key));
+        AddressCount free;
+        std::optional<Key> largest;
+        for (const Key& leaf : model.leaves_in(root_key)) {
+            if (!model.is_free(leaf))
+                continue;
+            free += reference::size_of(leaf);
+            if (!largest || leaf.length < largest->length)
+                largest = leaf;
+        }
+        const RootSummary summary = plan.summary(root);
+        EXPECT_EQ(summary.free_addresses, free);
+        EXPECT_EQ(summary.allocated, reference::size_of(root_key) - free);
+        EXPECT_EQ(
+            summary.largest_free ? std::optional { reference::key_of(*summary.largest_free) } : std::nullopt, largest);
+        plan.visit(root, [&](const auto& visited) {
+            EXPECT_EQ(visited.free, model.is_free(reference::key_of(visited.block))) << cidr::block_text(visited.block);
+        });
+    }
+}
+
 // Random edits over a model's blocks, now and then a block that is not in it or has host bits set.
 class EditMaker {
 public:
@@ -524,5 +612,34 @@ private:
     std::mt19937 random_;
     const std::vector<std::string> names_ { "办公", "生产", "", "x y", "DMZ" };
 };
+
+// Roots from the reference's pool that do not overlap, one to three of them.
+inline PlanOutline random_roots(EditMaker& maker)
+{
+    PlanOutline outline;
+    const auto& pool = EditMaker::pool_;
+    for (int tries = 1 + maker.pick(3); tries > 0; --tries) {
+        const Key key = pool[static_cast<std::size_t>(maker.pick(static_cast<int>(pool.size())))];
+        const bool overlaps = std::any_of(outline.roots.begin(), outline.roots.end(), [&](const RootOutline& root) {
+            return holds(key_of(root.network), key) || holds(key, key_of(root.network));
+        });
+        if (!overlaps)
+            outline.roots.push_back({ block_of(key), {} });
+    }
+    return outline;
+}
+
+// The reference of a plan built from bare roots: each root one leaf.
+inline Model model_of_roots(const PlanOutline& outline)
+{
+    Model model;
+    model.title = outline.title;
+    model.rule = outline.reservation;
+    for (const RootOutline& root : outline.roots) {
+        model.roots.insert(key_of(root.network));
+        model.leaves.insert(key_of(root.network));
+    }
+    return model;
+}
 
 } // namespace kestrin::plan::reference

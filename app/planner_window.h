@@ -97,14 +97,13 @@ private:
     void update_theme();
     [[nodiscard]] std::optional<cidr::AnyBlock> selected_block() const;
 
-    void divide();
+    // An edit of the selected block alone: divide, divide by nibble, clear.
+    template<typename Edit> void apply_to_selected();
     void divide_to();
-    void divide_nibble();
     void join_selected();
     void join(cidr::AnyBlock parent);
     void edit_name();
     void edit_note();
-    void clear_labels();
     void choose_custom_colour();
     void find();
     void find_free();

@@ -130,6 +130,7 @@ void PlannerWindow::set_document(plan::Document document)
 {
     document_ = std::move(document);
     model_->show(document_.plan());
+    view_->measure_columns();
     if (model_->rowCount() > 0)
         select_row(0);
     update_details();
@@ -377,6 +378,8 @@ bool PlannerWindow::step(std::optional<plan::Change> (plan::Document::*take)(), 
 void PlannerWindow::shown(const plan::Change& change, std::optional<std::size_t> row)
 {
     model_->changed(change);
+    if (change.kind == plan::ChangeKind::roots)
+        view_->measure_columns();
     after_change(change.focus, row);
     emit document_changed();
     if (document_.modified() != was_modified_) {

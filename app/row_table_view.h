@@ -47,6 +47,9 @@ public:
     // Rows drawn under a tint of the selection colour; a count of 0 marks none.
     void set_marked_rows(qint64 first, qint64 count);
     [[nodiscard]] std::pair<qint64, qint64> marked_rows() const { return { marked_first_, marked_count_ }; }
+    // Rows' height and columns' widths measured again, as after a change of font: for a model whose widest
+    // texts changed.
+    void measure_columns() { measure(); }
     // A widget to the right of the columns, beside the rows and as high as the viewport, `width` wide; it
     // is repainted as the rows scroll. The view does not own it.
     void set_side_area(QWidget* area, int width);

@@ -132,6 +132,12 @@ std::string_view mask_title(const plan::Plan& plan)
     return row_columns[static_cast<std::size_t>(RowColumn::mask)].title;
 }
 
+// Roots come in canonical order, IPv6 last.
+bool holds_ipv6(const plan::Plan& plan)
+{
+    return plan.root_count() > 0 && plan.root(plan.root_count() - 1).is_ipv6();
+}
+
 std::string copied_text(const plan::Plan& plan, std::span<const RowRange> rows)
 {
     std::string out;

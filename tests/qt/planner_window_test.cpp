@@ -300,6 +300,22 @@ void PlannerWindowTest::namesColoursAndClearsWithUndo()
                     static_cast<std::uint8_t>(text.blue()) })
         >= 4.5);
 
+    // In a dark palette the row takes the colour's dark shade, its text still readable.
+    QPalette dark = planner.window->palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, Qt::white);
+    planner.window->setPalette(dark);
+    QCOMPARE(planner.rows().plan_model()->theme(), plan::Theme::dark);
+    const plan::Rgb dark_shade = plan::Colour(plan::NamedColour::blue).background(plan::Theme::dark);
+    QCOMPARE(
+        name_cell.data(Qt::BackgroundRole).value<QColor>(), QColor(dark_shade.red, dark_shade.green, dark_shade.blue));
+    const QColor dark_text = name_cell.data(Qt::ForegroundRole).value<QColor>();
+    QVERIFY(plan::contrast_ratio(dark_shade,
+                plan::Rgb { static_cast<std::uint8_t>(dark_text.red()), static_cast<std::uint8_t>(dark_text.green()),
+                    static_cast<std::uint8_t>(dark_text.blue()) })
+        >= 4.5);
+    planner.window->setPalette(QPalette());
+
     when_dialog([](QWidget* dialog) {
         auto* box = dialog->findChild<QPlainTextEdit*>();
         type(box, QStringLiteral("第一行"));
@@ -466,9 +482,12 @@ void PlannerWindowTest::addsRemovesCollapsesAndRenamesRoots()
 {
     Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") }, plan::Divide { block("10.0.0.0/24") } }));
     QAction* add = planner.action_titled(QStringLiteral("添加网络…"));
+    const int ipv4_width = planner.rows().columnWidth(3);
     when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("2001:db8::/48")); });
     add->trigger();
     QCOMPARE(planner.plan().root_count(), 2u);
+    // An IPv6 root widens the range columns for its addresses.
+    QVERIFY(planner.rows().columnWidth(3) > ipv4_width);
     QCOMPARE(planner.selected_text(), QStringLiteral("2001:db8::/48"));
     QCOMPARE(planner.rows().model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("掩码/前缀"));
 

@@ -413,9 +413,8 @@ namespace {
         mutable std::uint64_t generation_ { 0 };
     };
 
-    QAccessibleInterface* divisions_accessible(const QString& class_name, QObject* object)
+    QAccessibleInterface* divisions_accessible(const QString&, QObject* object)
     {
-        static_cast<void>(class_name);
         if (object == nullptr)
             return nullptr;
         if (auto* area = dynamic_cast<DivisionsArea*>(object))

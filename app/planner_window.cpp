@@ -119,6 +119,8 @@ PlannerWindow::PlannerWindow(plan::Document document, QWidget* parent)
     const QSize room = screen() != nullptr ? screen()->availableSize() * 9 / 10 : QSize(width, 600);
     resize(std::min(width, room.width()),
         std::min(rows_at_opening * view_->row_height() + menuBar()->sizeHint().height(), room.height()));
+    // The keys of the rows work from the start, even before the plan has a row.
+    view_->setFocus(Qt::OtherFocusReason);
     if (model_->rowCount() > 0)
         select_row(0);
     update_details();
@@ -131,6 +133,8 @@ void PlannerWindow::set_document(plan::Document document)
     document_ = std::move(document);
     model_->show(document_.plan());
     view_->measure_columns();
+    // The keys of the rows work from the start, even before the plan has a row.
+    view_->setFocus(Qt::OtherFocusReason);
     if (model_->rowCount() > 0)
         select_row(0);
     update_details();

@@ -178,6 +178,7 @@ class PlannerWindowTest final : public QObject {
 
 private slots:
     void opensWithTheFirstRowSelectedAndKeysOnTheRows();
+    void anEmptyPlanTakesItsFirstNetwork();
     void dividesAndJoinsByKeyWithUndoAndRedo();
     void dividesAndJoinsByClickingTheDivisions();
     void hoveringABarMarksTheRowsItJoins();
@@ -204,6 +205,26 @@ void PlannerWindowTest::opensWithTheFirstRowSelectedAndKeysOnTheRows()
     QVERIFY(planner.is_leaf("10.0.0.0/25"));
     QVERIFY(planner.is_leaf("10.0.0.128/25"));
     QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.0/25"));
+}
+
+void PlannerWindowTest::anEmptyPlanTakesItsFirstNetwork()
+{
+    Planner planner { plan::Plan {} };
+    QCOMPARE(planner.rows().model()->rowCount(), 0);
+    QCOMPARE(planner.window->selected_row(), std::nullopt);
+    QCOMPARE(QApplication::focusWidget(), &planner.rows());
+    planner.key(Qt::Key_D);
+    QCOMPARE(planner.plan().root_count(), 0u);
+    // A plain IPv4 address is its class's network, as the calculator reads it.
+    when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("192.168.7.0")); });
+    planner.action_titled(QStringLiteral("添加网络…"))->trigger();
+    QCOMPARE(planner.selected_text(), QStringLiteral("192.168.7.0/24"));
+    planner.key(Qt::Key_D);
+    QVERIFY(planner.is_leaf("192.168.7.128/25"));
+    when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("not a network")); });
+    planner.action_titled(QStringLiteral("添加网络…"))->trigger();
+    QCOMPARE(planner.window->status_text(), QStringLiteral("“not a network”不是网络"));
+    QCOMPARE(planner.plan().root_count(), 1u);
 }
 
 void PlannerWindowTest::dividesAndJoinsByKeyWithUndoAndRedo()

@@ -150,6 +150,8 @@ template<cidr::Family F> Subtree Tree<F>::take_below(std::uint32_t id)
         free_pair(first);
     }
     nodes_[id].first_child = none;
+    // Only a parent collapses: a leaf that kept the flag would hide its halves when divided again.
+    nodes_[id].set(collapsed_flag, false);
     return subtree;
 }
 

@@ -38,7 +38,11 @@ DivisionsArea::DivisionsArea(PlanTableView& view)
     setAccessibleName(QStringLiteral("划分"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(view.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
+    connect(view.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        update();
+        schedule_fit();
+    });
+    view.viewport()->installEventFilter(this);
     view_.set_side_area(this, level_width());
 }
 
@@ -109,15 +113,34 @@ void DivisionsArea::press(const planner::Division& division)
         press_(division);
 }
 
+// Widening lays out the view again: never while it paints or lays itself out, so on the next turn of the
+// event loop, once for many rows scrolled into sight.
+void DivisionsArea::schedule_fit()
+{
+    if (fit_scheduled_)
+        return;
+    fit_scheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        fit_scheduled_ = false;
+        if (in_sight().levels > levels_shown_)
+            fit_width(in_sight().levels);
+    });
+}
+
+bool DivisionsArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view_.viewport() && event->type() == QEvent::Resize)
+        schedule_fit();
+    return QWidget::eventFilter(watched, event);
+}
+
 void DivisionsArea::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
     const planner::DivisionsInSight& divisions = in_sight();
-    if (divisions.levels > levels_shown_) {
-        // Widening moves the viewport: not while painting.
-        QTimer::singleShot(0, this, [this] { fit_width(std::max(levels_shown_, in_sight().levels)); });
-    }
+    if (divisions.levels > levels_shown_)
+        schedule_fit();
     for (const planner::Division& division : divisions.divisions)
         paint_division(painter, division);
 }
@@ -390,9 +413,8 @@ namespace {
         mutable std::uint64_t generation_ { 0 };
     };
 
-    QAccessibleInterface* divisions_accessible(const QString& class_name, QObject* object)
+    QAccessibleInterface* divisions_accessible(const QString&, QObject* object)
     {
-        static_cast<void>(class_name);
         if (object == nullptr)
             return nullptr;
         if (auto* area = dynamic_cast<DivisionsArea*>(object))

@@ -46,6 +46,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Key {
@@ -55,6 +56,7 @@ private:
     };
     [[nodiscard]] std::pair<qint64, qint64> rows_in_sight() const;
     void fit_width(int levels);
+    void schedule_fit();
     void set_hovered(const planner::Division* division);
     void paint_division(QPainter& painter, const planner::Division& division);
 
@@ -63,6 +65,7 @@ private:
     mutable std::pair<qint64, qint64> computed_for_ { -1, 0 };
     mutable std::uint64_t generation_ { 0 };
     int levels_shown_ { 1 };
+    bool fit_scheduled_ { false };
     std::optional<Key> hovered_;
     std::optional<Key> pressed_;
     std::function<void(const planner::Division&)> press_;

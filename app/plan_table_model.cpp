@@ -16,21 +16,23 @@ namespace {
         return QColor(rgb.red, rgb.green, rgb.blue);
     }
 
-    // The widest texts a column can hold in either family, for the view to measure; the note and the name
-    // take what their titles and the window's width leave them.
-    QStringList widest_texts(planner::RowColumn column)
+    // The widest texts a column holds in the families of the plan, for the view to measure; the note and the
+    // name take what their titles and the window's width leave them. An IPv6 address can be wider still: the
+    // user widens its column.
+    QStringList widest_texts(planner::RowColumn column, bool ipv6)
     {
         using planner::RowColumn;
         switch (column) {
         case RowColumn::subnet:
-            return { QStringLiteral("255.255.255.255/32"), QStringLiteral("2001:db8:ffff:ffff::/64") };
+            return { ipv6 ? QStringLiteral("2001:db8:ffff:ffff::/64") : QStringLiteral("255.255.255.255/32") };
         case RowColumn::name:
             return { QStringLiteral("名称名称名称名称名称") };
         case RowColumn::mask:
             return { QStringLiteral("255.255.255.255") };
         case RowColumn::range:
         case RowColumn::usable_range:
-            return { QStringLiteral("255.255.255.255 - 255.255.255.255") };
+            return { ipv6 ? QStringLiteral("2001:db8:ffff:ffff:: - 2001:db8:ffff:ffff:ffff:ffff:ffff:ffff")
+                          : QStringLiteral("255.255.255.255 - 255.255.255.255") };
         case RowColumn::usable_count:
             return { QStringLiteral("4294967296"), QStringLiteral("4294967296 个 /64") };
         case RowColumn::note:
@@ -115,6 +117,18 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
+    // A view asks for a dozen roles a cell; only these find the row's node.
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:
+    case Qt::FontRole:
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+        break;
+    default:
+        return {};
+    }
     const plan::NodeId node = plan_->node_at_row(static_cast<std::size_t>(index.row()));
     const auto column = static_cast<planner::RowColumn>(index.column());
     const bool root = plan_->is_root(node);
@@ -156,7 +170,7 @@ QVariant PlanTableModel::headerData(int section, Qt::Orientation orientation, in
                 : planner::row_columns[static_cast<std::size_t>(section)].title);
     }
     if (role == widest_texts_role)
-        return widest_texts(column);
+        return widest_texts(column, planner::holds_ipv6(*plan_));
     return {};
 }
 

@@ -4,6 +4,7 @@
 #include "cidr/block_text.h"
 #include "plan/reservation.h"
 #include "planner/edit_input.h"
+#include "planner/message_text.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -18,11 +19,6 @@
 namespace kestrin {
 
 namespace {
-
-    QString block_qtext(cidr::AnyBlock block)
-    {
-        return to_qstring(std::visit([](auto b) { return cidr::block_text(b); }, block));
-    }
 
 }
 
@@ -49,7 +45,7 @@ DivideToDialog::DivideToDialog(const plan::Plan& plan, cidr::AnyBlock block, QWi
     outcome_->setObjectName(QStringLiteral("outcome"));
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("划分 %1 为").arg(block_qtext(block)), length_);
+    form->addRow(QStringLiteral("划分 %1 为").arg(to_qstring(planner::any_block_text(block))), length_);
     form->addRow(QString(), outcome_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -91,7 +87,7 @@ AllocateDialog::AllocateDialog(const plan::Plan& plan, cidr::AnyBlock block, QWi
     preview_->setReadOnly(true);
     preview_->setTabChangesFocus(true);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("分配到 %1：").arg(block_qtext(block)), this));
+    layout->addWidget(new QLabel(QStringLiteral("分配到 %1：").arg(to_qstring(planner::any_block_text(block))), this));
     layout->addWidget(input_);
     layout->addWidget(new QLabel(QStringLiteral("将放置："), this));
     layout->addWidget(preview_);

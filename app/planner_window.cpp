@@ -9,6 +9,7 @@
 #include "planner/block_details.h"
 #include "planner/divisions.h"
 #include "planner/edit_input.h"
+#include "planner/message_text.h"
 #include "planner/plan_rows.h"
 #include "planner/row_search.h"
 #include "window/subnet_list.h"
@@ -17,6 +18,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QDockWidget>
 #include <QHeaderView>
@@ -27,6 +29,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -37,19 +40,33 @@ namespace kestrin {
 
 namespace {
 
-    QString block_qtext(cidr::AnyBlock block)
+    // Drawn at the screen's pixel ratio, so that the colour menu's swatches stay sharp on HiDPI screens.
+    QIcon swatch(plan::Rgb rgb, qreal pixel_ratio)
     {
-        return to_qstring(std::visit([](auto b) { return cidr::block_text(b); }, block));
-    }
-
-    QIcon swatch(plan::Rgb rgb)
-    {
-        QPixmap pixmap(16, 16);
+        const int side = 16;
+        QPixmap pixmap(QSize(side, side) * pixel_ratio);
+        pixmap.setDevicePixelRatio(pixel_ratio);
         pixmap.fill(QColor(rgb.red, rgb.green, rgb.blue));
         QPainter painter(&pixmap);
         painter.setPen(Qt::darkGray);
-        painter.drawRect(0, 0, 15, 15);
+        painter.drawRect(0, 0, side - 1, side - 1);
         return QIcon(pixmap);
+    }
+
+    // One line of text (or several), asked for in a dialog of its own; nothing when it is cancelled.
+    std::optional<QString> ask_text(QWidget* parent, const QString& name, const QString& title, const QString& label,
+        const QString& value, bool multi_line = false)
+    {
+        QInputDialog dialog(parent);
+        dialog.setObjectName(name);
+        dialog.setWindowTitle(title);
+        if (multi_line)
+            dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
+        dialog.setLabelText(label);
+        dialog.setTextValue(value);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.textValue();
     }
 
     // The whole space of a block's family: FindFree searches every root of the family in it.
@@ -96,10 +113,14 @@ PlannerWindow::PlannerWindow(plan::Document document, QWidget* parent)
     update_theme();
     update_actions();
 
-    const int width = view_->horizontalHeader()->length() + 8 * view_->divisions().level_width()
-        + view_->verticalScrollBar()->sizeHint().width() + 2 * view_->frameWidth();
-    resize(
-        width + details_->sizeHint().width(), rows_at_opening * view_->row_height() + menuBar()->sizeHint().height());
+    // The columns, a few levels of divisions and the panel, within the screen.
+    const int width = view_->horizontalHeader()->length() + 6 * view_->divisions().level_width()
+        + view_->verticalScrollBar()->sizeHint().width() + 2 * view_->frameWidth() + details_->sizeHint().width();
+    const QSize room = screen() != nullptr ? screen()->availableSize() * 9 / 10 : QSize(width, 600);
+    resize(std::min(width, room.width()),
+        std::min(rows_at_opening * view_->row_height() + menuBar()->sizeHint().height(), room.height()));
+    // The keys of the rows work from the start, even before the plan has a row.
+    view_->setFocus(Qt::OtherFocusReason);
     if (model_->rowCount() > 0)
         select_row(0);
     update_details();
@@ -111,6 +132,9 @@ void PlannerWindow::set_document(plan::Document document)
 {
     document_ = std::move(document);
     model_->show(document_.plan());
+    view_->measure_columns();
+    // The keys of the rows work from the start, even before the plan has a row.
+    view_->setFocus(Qt::OtherFocusReason);
     if (model_->rowCount() > 0)
         select_row(0);
     update_details();
@@ -158,8 +182,9 @@ void PlannerWindow::build_menus()
     QMenu* colours = edit->addMenu(QStringLiteral("颜色"));
     colours->setObjectName(QStringLiteral("colour_menu"));
     for (const plan::NamedColour named : plan::named_colours) {
-        QAction* action = colours->addAction(
-            swatch(plan::Colour(named).background(plan::Theme::light)), to_qstring(planner::colour_menu_name(named)));
+        QAction* action
+            = colours->addAction(swatch(plan::Colour(named).background(plan::Theme::light), devicePixelRatio()),
+                to_qstring(planner::colour_menu_name(named)));
         action->setObjectName(QStringLiteral("colour_%1").arg(to_qstring(plan::colour_name(named))));
         connect(action, &QAction::triggered, this, [this, named] {
             if (const auto block = selected_block())
@@ -177,12 +202,13 @@ void PlannerWindow::build_menus()
     custom->setObjectName(QStringLiteral("colour_custom"));
     on(custom, &PlannerWindow::choose_custom_colour);
     on(row_action(edit, QStringLiteral("清除名称、备注和颜色"), { QKeySequence(QKeySequence::Delete) }),
-        &PlannerWindow::clear_labels);
+        &PlannerWindow::apply_to_selected<plan::Clear>);
 
     QMenu* plan_menu = menuBar()->addMenu(QStringLiteral("规划(&P)"));
-    on(row_action(plan_menu, QStringLiteral("划分"), key(Qt::Key_D)), &PlannerWindow::divide);
+    on(row_action(plan_menu, QStringLiteral("划分"), key(Qt::Key_D)), &PlannerWindow::apply_to_selected<plan::Divide>);
     on(row_action(plan_menu, QStringLiteral("划分为…"), key(Qt::SHIFT | Qt::Key_D)), &PlannerWindow::divide_to);
-    on(row_action(plan_menu, QStringLiteral("划分到下一个半字节"), key(Qt::Key_N)), &PlannerWindow::divide_nibble);
+    on(row_action(plan_menu, QStringLiteral("划分到下一个半字节"), key(Qt::Key_N)),
+        &PlannerWindow::apply_to_selected<plan::DivideNibble>);
     on(row_action(plan_menu, QStringLiteral("合并上级"), key(Qt::Key_J)), &PlannerWindow::join_selected);
     plan_menu->addSeparator();
     on(row_action(plan_menu, QStringLiteral("查找空闲块…"), key(Qt::CTRL | Qt::Key_G)), &PlannerWindow::find_free);
@@ -196,6 +222,7 @@ void PlannerWindow::build_menus()
     on(row_action(plan_menu, QStringLiteral("重命名网络…"), {}), &PlannerWindow::rename_network);
     on(row_action(plan_menu, QStringLiteral("删除网络"), key(Qt::CTRL | Qt::Key_Delete)),
         &PlannerWindow::remove_network);
+    on(row_action(plan_menu, QStringLiteral("规划标题…"), {}), &PlannerWindow::edit_title);
     plan_menu->addSeparator();
     QMenu* rule_menu = plan_menu->addMenu(QStringLiteral("预留规则"));
     rule_menu->setObjectName(QStringLiteral("rule_menu"));
@@ -320,47 +347,44 @@ bool PlannerWindow::apply(const plan::Edit& edit)
         show_status(to_qstring(refusal->reason));
         return false;
     }
-    shown(std::get<plan::Change>(outcome));
-    after_change(std::get<plan::Change>(outcome).focus, row);
+    shown(std::get<plan::Change>(outcome), row);
     show_status(to_qstring(plan::edit_title(edit)));
     return true;
 }
 
 bool PlannerWindow::undo()
 {
-    const plan::Edit* edit = document_.next_undo();
-    const QString title = edit != nullptr ? to_qstring(plan::edit_title(*edit)) : QString();
-    const auto row = selected_row();
-    const std::optional<plan::Change> change = document_.undo();
-    if (!change) {
-        show_status(QStringLiteral("没有可撤销的操作"));
-        return false;
-    }
-    shown(*change);
-    after_change(change->focus, row);
-    show_status(QStringLiteral("已撤销：%1").arg(title));
-    return true;
+    return step(
+        &plan::Document::undo, document_.next_undo(), QStringLiteral("已撤销：%1"), QStringLiteral("没有可撤销的操作"));
 }
 
 bool PlannerWindow::redo()
 {
-    const plan::Edit* edit = document_.next_redo();
+    return step(
+        &plan::Document::redo, document_.next_redo(), QStringLiteral("已重做：%1"), QStringLiteral("没有可重做的操作"));
+}
+
+bool PlannerWindow::step(std::optional<plan::Change> (plan::Document::*take)(), const plan::Edit* edit,
+    const QString& done, const QString& nothing)
+{
     const QString title = edit != nullptr ? to_qstring(plan::edit_title(*edit)) : QString();
     const auto row = selected_row();
-    const std::optional<plan::Change> change = document_.redo();
+    const std::optional<plan::Change> change = (document_.*take)();
     if (!change) {
-        show_status(QStringLiteral("没有可重做的操作"));
+        show_status(nothing);
         return false;
     }
-    shown(*change);
-    after_change(change->focus, row);
-    show_status(QStringLiteral("已重做：%1").arg(title));
+    shown(*change, row);
+    show_status(done.arg(title));
     return true;
 }
 
-void PlannerWindow::shown(const plan::Change& change)
+void PlannerWindow::shown(const plan::Change& change, std::optional<std::size_t> row)
 {
     model_->changed(change);
+    if (change.kind == plan::ChangeKind::roots)
+        view_->measure_columns();
+    after_change(change.focus, row);
     emit document_changed();
     if (document_.modified() != was_modified_) {
         was_modified_ = document_.modified();
@@ -415,8 +439,9 @@ void PlannerWindow::update_details()
     const plan::Plan& plan = document_.plan();
     const plan::Labels& labels = plan.labels(*node);
     const cidr::AnyBlock block = plan.block(*node);
-    details_name_->setText(labels.named() ? QStringLiteral("%1：%2").arg(block_qtext(block), to_qstring(labels.name))
-                                          : QStringLiteral("%1（无名称）").arg(block_qtext(block)));
+    details_name_->setText(labels.named()
+            ? QStringLiteral("%1：%2").arg(to_qstring(planner::any_block_text(block)), to_qstring(labels.name))
+            : QStringLiteral("%1（无名称）").arg(to_qstring(planner::any_block_text(block))));
     details_report_->setPlainText(to_qstring(planner::details_text(block)));
     details_note_->setEnabled(true);
     details_note_->setPlainText(to_qstring(labels.note));
@@ -428,6 +453,15 @@ void PlannerWindow::update_theme()
     model_->set_theme(palette().color(QPalette::Base).lightness() < 128 ? plan::Theme::dark : plan::Theme::light);
 }
 
+void PlannerWindow::closeEvent(QCloseEvent* event)
+{
+    if (may_close_ && !may_close_()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void PlannerWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
@@ -435,10 +469,10 @@ void PlannerWindow::changeEvent(QEvent* event)
         update_theme();
 }
 
-void PlannerWindow::divide()
+template<typename Edit> void PlannerWindow::apply_to_selected()
 {
     if (const auto block = selected_block())
-        apply(plan::Divide { *block });
+        apply(Edit { *block });
 }
 
 void PlannerWindow::divide_to()
@@ -449,12 +483,6 @@ void PlannerWindow::divide_to()
     DivideToDialog dialog(document_.plan(), *block, this);
     if (dialog.exec() == QDialog::Accepted)
         apply(plan::DivideTo { *block, dialog.length() });
-}
-
-void PlannerWindow::divide_nibble()
-{
-    if (const auto block = selected_block())
-        apply(plan::DivideNibble { *block });
 }
 
 // J joins the selected row's parent; on a root's own row, the root.
@@ -494,13 +522,11 @@ void PlannerWindow::edit_name()
     const auto block = selected_block();
     if (!block)
         return;
-    QInputDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("name_dialog"));
-    dialog.setWindowTitle(QStringLiteral("名称"));
-    dialog.setLabelText(QStringLiteral("%1 的名称：").arg(block_qtext(*block)));
-    dialog.setTextValue(to_qstring(document_.plan().labels(*selected_node()).name));
-    if (dialog.exec() == QDialog::Accepted)
-        apply(plan::SetName { *block, to_utf8(dialog.textValue()) });
+    const auto name = ask_text(this, QStringLiteral("name_dialog"), QStringLiteral("名称"),
+        QStringLiteral("%1 的名称：").arg(to_qstring(planner::any_block_text(*block))),
+        to_qstring(document_.plan().labels(*selected_node()).name));
+    if (name)
+        apply(plan::SetName { *block, to_utf8(*name) });
 }
 
 void PlannerWindow::edit_note()
@@ -508,20 +534,11 @@ void PlannerWindow::edit_note()
     const auto block = selected_block();
     if (!block)
         return;
-    QInputDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("note_dialog"));
-    dialog.setWindowTitle(QStringLiteral("备注"));
-    dialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
-    dialog.setLabelText(QStringLiteral("%1 的备注：").arg(block_qtext(*block)));
-    dialog.setTextValue(to_qstring(document_.plan().labels(*selected_node()).note));
-    if (dialog.exec() == QDialog::Accepted)
-        apply(plan::SetNote { *block, to_utf8(dialog.textValue()) });
-}
-
-void PlannerWindow::clear_labels()
-{
-    if (const auto block = selected_block())
-        apply(plan::Clear { *block });
+    const auto note = ask_text(this, QStringLiteral("note_dialog"), QStringLiteral("备注"),
+        QStringLiteral("%1 的备注：").arg(to_qstring(planner::any_block_text(*block))),
+        to_qstring(document_.plan().labels(*selected_node()).note), true);
+    if (note)
+        apply(plan::SetNote { *block, to_utf8(*note) });
 }
 
 void PlannerWindow::choose_custom_colour()
@@ -539,14 +556,11 @@ void PlannerWindow::choose_custom_colour()
 
 void PlannerWindow::find()
 {
-    QInputDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("find_dialog"));
-    dialog.setWindowTitle(QStringLiteral("查找"));
-    dialog.setLabelText(QStringLiteral("按名称或地址查找："));
-    dialog.setTextValue(last_search_);
-    if (dialog.exec() != QDialog::Accepted)
+    const auto text = ask_text(this, QStringLiteral("find_dialog"), QStringLiteral("查找"),
+        QStringLiteral("按名称或地址查找："), last_search_);
+    if (!text)
         return;
-    last_search_ = dialog.textValue();
+    last_search_ = *text;
     const auto row = planner::find_row(document_.plan(), to_utf8(last_search_), selected_row().value_or(0));
     if (!row) {
         show_status(QStringLiteral("找不到“%1”").arg(last_search_.trimmed()));
@@ -561,13 +575,11 @@ void PlannerWindow::find_free()
     const auto block = selected_block();
     if (!block)
         return;
-    QInputDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("find_free_dialog"));
-    dialog.setWindowTitle(QStringLiteral("查找空闲块"));
-    dialog.setLabelText(QStringLiteral("前缀长度（如 /24）："));
-    if (dialog.exec() != QDialog::Accepted)
+    const auto text = ask_text(this, QStringLiteral("find_free_dialog"), QStringLiteral("查找空闲块"),
+        QStringLiteral("前缀长度（如 /24）："), QString());
+    if (!text)
         return;
-    const auto length = planner::read_length(to_utf8(dialog.textValue()), 0, family_bits(*block));
+    const auto length = planner::read_length(to_utf8(*text), 0, family_bits(*block));
     if (const auto* reason = std::get_if<std::string>(&length)) {
         show_status(to_qstring(*reason));
         return;
@@ -587,13 +599,11 @@ void PlannerWindow::allocate()
 
 void PlannerWindow::add_network()
 {
-    QInputDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("add_network_dialog"));
-    dialog.setWindowTitle(QStringLiteral("添加网络"));
-    dialog.setLabelText(QStringLiteral("网络（IPv4 或 IPv6，如 10.0.0.0/8 或 2001:db8::/32）："));
-    if (dialog.exec() != QDialog::Accepted)
+    const auto answer = ask_text(this, QStringLiteral("add_network_dialog"), QStringLiteral("添加网络"),
+        QStringLiteral("网络（IPv4 或 IPv6，如 10.0.0.0/8 或 2001:db8::/32）："), QString());
+    if (!answer)
         return;
-    const std::string text = to_utf8(dialog.textValue().trimmed());
+    const std::string text = to_utf8(answer->trimmed());
     const auto written = cidr::read_any_block(text, cidr::PlainAddress::natural_mask, cidr::Ipv4Space::whole);
     if (!written || !written->zone.empty()) {
         show_status(QStringLiteral("“%1”不是网络").arg(to_qstring(text)));
@@ -701,6 +711,14 @@ void PlannerWindow::apply_details_note()
 {
     if (const auto block = selected_block())
         apply(plan::SetNote { *block, to_utf8(details_note_->toPlainText()) });
+}
+
+void PlannerWindow::edit_title()
+{
+    const auto title = ask_text(this, QStringLiteral("title_dialog"), QStringLiteral("规划标题"),
+        QStringLiteral("规划的标题："), to_qstring(document_.plan().title()));
+    if (title)
+        apply(plan::SetTitle { to_utf8(*title) });
 }
 
 std::unique_ptr<PlannerWindow> make_planner_window(plan::Document document)

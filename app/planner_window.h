@@ -13,6 +13,7 @@
 #include <QList>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,9 @@ public:
     bool apply(const plan::Edit& edit);
     bool undo();
     bool redo();
+    // Asked when the window is about to close (unsaved changes: 保存 / 不保存 / 取消); false keeps it open.
+    void set_close_guard(std::function<bool()> may_close) { may_close_ = std::move(may_close); }
+
     // A message in the status bar until the next one.
     void show_status(const QString& message);
     [[nodiscard]] QString status_text() const;
@@ -77,26 +81,29 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void build_menus();
     void build_details_panel();
     QAction* row_action(QMenu* menu, const QString& text, const QList<QKeySequence>& shortcuts);
-    void shown(const plan::Change& change);
+    // Undo or redo, as `take` says, naming the edit taken back or applied again in the status bar.
+    bool step(std::optional<plan::Change> (plan::Document::*take)(), const plan::Edit* edit, const QString& done,
+        const QString& nothing);
+    void shown(const plan::Change& change, std::optional<std::size_t> row);
     void after_change(std::optional<cidr::AnyBlock> focus, std::optional<std::size_t> fallback_row);
     void update_actions();
     void update_details();
     void update_theme();
     [[nodiscard]] std::optional<cidr::AnyBlock> selected_block() const;
 
-    void divide();
+    // An edit of the selected block alone: divide, divide by nibble, clear.
+    template<typename Edit> void apply_to_selected();
     void divide_to();
-    void divide_nibble();
     void join_selected();
     void join(cidr::AnyBlock parent);
     void edit_name();
     void edit_note();
-    void clear_labels();
     void choose_custom_colour();
     void find();
     void find_free();
@@ -108,6 +115,7 @@ private:
     void expand();
     void copy_rows();
     void apply_details_note();
+    void edit_title();
 
     plan::Document document_;
     bool was_modified_ { false };
@@ -123,6 +131,7 @@ private:
     QPlainTextEdit* details_note_ { nullptr };
     QPushButton* details_note_apply_ { nullptr };
     QString last_search_;
+    std::function<bool()> may_close_;
 };
 
 // A planner window on a document, its first row selected and the keyboard on the rows: for `kestrin

@@ -187,7 +187,6 @@ void RowTableView::paint_area(QPainter& painter, const QStyleOptionViewItem& opt
     const bool focused = hasFocus() || viewport()->hasFocus();
 
     for (qint64 row = first_row; row <= last_row; ++row) {
-        const bool marked = row >= marked_first_ && row < marked_first_ + marked_count_;
         // From the first column: a cell that joins columns is drawn whole wherever the area begins.
         for (int visual = 0; visual <= last_column; ++visual) {
             const int column = header.logicalIndex(visual);
@@ -205,13 +204,24 @@ void RowTableView::paint_area(QPainter& painter, const QStyleOptionViewItem& opt
             cell.features.setFlag(QStyleOptionViewItem::Alternate, alternatingRowColors() && (row & 1) != 0);
             if (selectionModel() != nullptr && selectionModel()->isSelected(index))
                 cell.state |= QStyle::State_Selected;
-            if (index == hovered_ || marked)
+            if (index == hovered_)
                 cell.state |= QStyle::State_MouseOver;
             if (focused && index == current)
                 cell.state |= QStyle::State_HasFocus;
             style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &cell, &painter, this);
             itemDelegateForIndex(index)->paint(&painter, cell, index);
         }
+    }
+
+    // Marked rows under a tint of the selection colour: not every style draws an item under the mouse.
+    const qint64 first_marked = std::max(first_row, marked_first_);
+    const qint64 last_marked = std::min(last_row, marked_first_ + marked_count_ - 1);
+    if (first_marked <= last_marked) {
+        QColor tint = palette().color(QPalette::Highlight);
+        tint.setAlpha(70);
+        painter.fillRect(QRect(area.left(), clamped(row_top(first_marked)), area.width(),
+                             clamped((last_marked - first_marked + 1) * row_height_)),
+            tint);
     }
 
     if (!showGrid() || first_row > last_row)

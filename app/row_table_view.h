@@ -6,7 +6,7 @@
 // functions; it gives the vertical header no model, and does in its own overrides all that QTableView would
 // have asked that header. Every row is the height the style gives one line of the view's font, every
 // column as wide as its title or its widest possible text. The subnet list uses it as it is; the planner's
-// view adds a cell that joins columns, rows marked as the mouse points at what would join them, and an area
+// view adds a cell that joins columns, rows marked while the mouse points at what would join them, and an area
 // of its own to the right of the columns. What the cells say is the model's affair.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <utility>
 
 namespace kestrin {
 
@@ -43,8 +44,12 @@ public:
     // What Ctrl+C does; Qt's own copies the current cell only.
     void set_copy_handler(std::function<void()> copy) { copy_ = std::move(copy); }
 
-    // Rows drawn as the style draws a row under the mouse; a count of 0 marks none.
+    // Rows drawn under a tint of the selection colour; a count of 0 marks none.
     void set_marked_rows(qint64 first, qint64 count);
+    [[nodiscard]] std::pair<qint64, qint64> marked_rows() const { return { marked_first_, marked_count_ }; }
+    // Rows' height and columns' widths measured again, as after a change of font: for a model whose widest
+    // texts changed.
+    void measure_columns() { measure(); }
     // A widget to the right of the columns, beside the rows and as high as the viewport, `width` wide; it
     // is repainted as the rows scroll. The view does not own it.
     void set_side_area(QWidget* area, int width);

@@ -186,6 +186,7 @@ public:
     void recount_new();
 
 private:
+    void recount(Node<F>& node);
     std::uint32_t new_pair();
     void free_pair(std::uint32_t first);
     void release_labels(std::uint32_t id);

@@ -2,7 +2,7 @@
 
 #include "cidr/block_text.h"
 #include "plan/reservation.h"
-#include "planner/joined_text.h"
+#include "planner/message_text.h"
 
 #include <algorithm>
 #include <optional>
@@ -11,11 +11,6 @@
 namespace kestrin::planner {
 
 namespace {
-
-    std::string text_of(cidr::AnyBlock block)
-    {
-        return std::visit([](auto b) { return cidr::block_text(b); }, block);
-    }
 
     std::string slash(int length)
     {
@@ -49,7 +44,7 @@ namespace {
 
     Division bar(const plan::Plan& plan, plan::NodeId node, cidr::AnyBlock block, int level)
     {
-        const std::string cidr_text = text_of(block);
+        const std::string cidr_text = any_block_text(block);
         const plan::Labels& labels = plan.labels(node);
         std::string label = labels.named() ? labels.name : slash(length_of(block));
         return Division { block, level, plan.rows_of(node), DivisionAction::join, true, std::move(label),
@@ -58,7 +53,7 @@ namespace {
 
     Division own_cell(const plan::Plan& plan, plan::NodeId node, cidr::AnyBlock block, int level)
     {
-        const std::string cidr_text = text_of(block);
+        const std::string cidr_text = any_block_text(block);
         const int length = length_of(block);
         std::string label = slash(length);
         if (plan.collapsed(node)) {
@@ -80,7 +75,8 @@ namespace {
             },
             block);
         return Division { block, level, plan.rows_of(node), DivisionAction::divide, true, std::move(label),
-            joined({ "划分为 ", text_of(lower), " 和 ", text_of(upper) }), joined({ "划分 ", cidr_text }) };
+            joined({ "划分为 ", any_block_text(lower), " 和 ", any_block_text(upper) }),
+            joined({ "划分 ", cidr_text }) };
     }
 
 }
@@ -152,7 +148,7 @@ std::size_t labelled_below(const plan::Plan& plan, plan::NodeId parent)
 
 std::string join_question(cidr::AnyBlock block, std::size_t labelled)
 {
-    return joined({ "合并 ", text_of(block), " 会去掉其下 ", std::to_string(labelled),
+    return joined({ "合并 ", any_block_text(block), " 会去掉其下 ", std::to_string(labelled),
         " 个带名称、备注或颜色的块（撤销可以找回）。仍要合并吗？" });
 }
 

@@ -2,7 +2,7 @@
 
 #include "cidr/block_text.h"
 #include "plan/reservation.h"
-#include "planner/joined_text.h"
+#include "planner/message_text.h"
 #include "planner/plan_rows.h"
 #include "text/text_ops.h"
 
@@ -19,11 +19,6 @@ namespace {
         if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size())
             return std::nullopt;
         return value;
-    }
-
-    std::string text_of(cidr::AnyBlock block)
-    {
-        return std::visit([](auto b) { return cidr::block_text(b); }, block);
     }
 
 }
@@ -50,7 +45,7 @@ DivideToOutcome divide_to_outcome(const plan::Plan& plan, cidr::AnyBlock block, 
         },
         block);
     if (length <= from)
-        return { false, joined({ "/", std::to_string(length), " 不比 ", text_of(block), " 小" }) };
+        return { false, joined({ "/", std::to_string(length), " 不比 ", any_block_text(block), " 小" }) };
     if (length > smallest) {
         return { false,
             joined({ "/", std::to_string(length), " 小于", plan::menu_name(plan.reservation()), "规则允许的 /",
@@ -122,7 +117,7 @@ std::variant<std::vector<PlacedBlock>, std::string> allocation_preview(
 {
     const std::optional<plan::NodeId> node = plan.find(leaf);
     if (!node || !plan.is_leaf(*node) || !plan.is_free(*node))
-        return text_of(leaf) + " 不是空闲块：只能分配到没有名称的叶子块";
+        return any_block_text(leaf) + " 不是空闲块：只能分配到没有名称的叶子块";
 
     plan::PlanOutline outline;
     outline.reservation = plan.reservation();
@@ -147,7 +142,7 @@ std::string preview_text(const std::vector<PlacedBlock>& placed)
 {
     std::string out;
     for (const PlacedBlock& block : placed) {
-        out += text_of(block.block);
+        out += any_block_text(block.block);
         out += "  ";
         out += block.name.empty() ? "（空闲）" : block.name;
         out += '\n';

@@ -1,7 +1,7 @@
 #include "planner/plan_rows.h"
 
 #include "cidr/block_text.h"
-#include "planner/joined_text.h"
+#include "planner/message_text.h"
 
 #include <algorithm>
 #include <variant>
@@ -130,6 +130,12 @@ std::string_view mask_title(const plan::Plan& plan)
     if (ipv6 && !ipv4)
         return "前缀";
     return row_columns[static_cast<std::size_t>(RowColumn::mask)].title;
+}
+
+// Roots come in canonical order, IPv6 last.
+bool holds_ipv6(const plan::Plan& plan)
+{
+    return plan.root_count() > 0 && plan.root(plan.root_count() - 1).is_ipv6();
 }
 
 std::string copied_text(const plan::Plan& plan, std::span<const RowRange> rows)

@@ -59,6 +59,9 @@ inline constexpr std::array<Column<PlanRow>, 7> row_columns { {
 // 掩码/前缀 for both (and for none).
 [[nodiscard]] std::string_view mask_title(const plan::Plan& plan);
 
+// Whether any root is IPv6: its rows need wider columns.
+[[nodiscard]] bool holds_ipv6(const plan::Plan& plan);
+
 // The rows from each span's first through its last (inclusive), as tab-separated lines under a line of the
 // titles, which a spreadsheet pastes as columns. A tab or line break inside a name or note becomes a blank.
 struct RowRange {

@@ -70,14 +70,18 @@ TEST(PlanRows, UsableColumnsFollowTheRule)
     EXPECT_EQ(cell_text(plan, node(plan, "10.0.0.128/25"), RowColumn::usable_count), "123");
 }
 
-TEST(PlanRows, MaskTitleNamesTheFamiliesHeld)
+TEST(PlanRows, TheFamiliesHeldNameTheMaskColumnAndWidenTheRows)
 {
     plan::Plan plan = plan_of({ plan::AddRoot { block("10.0.0.0/24") } });
     EXPECT_EQ(mask_title(plan), "掩码");
+    EXPECT_FALSE(holds_ipv6(plan));
     apply_all(plan, { plan::AddRoot { block("2001:db8::/48") } });
     EXPECT_EQ(mask_title(plan), "掩码/前缀");
+    EXPECT_TRUE(holds_ipv6(plan));
     apply_all(plan, { plan::RemoveRoot { block("10.0.0.0/24") } });
     EXPECT_EQ(mask_title(plan), "前缀");
+    EXPECT_TRUE(holds_ipv6(plan));
+    EXPECT_FALSE(holds_ipv6(plan::Plan {}));
 }
 
 TEST(PlanRows, CopiedTextHasAHeadingAndATabSeparatedLineARow)

@@ -7,7 +7,6 @@
 #include "plan/plan_file.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -75,7 +74,14 @@ PlannerFiles::PlannerFiles(PlannerWindow& window, PlannerSession& session, PlanO
     recovery_timer_.setInterval(recovery_delay_ms);
     connect(&recovery_timer_, &QTimer::timeout, this, &PlannerFiles::write_recovery_now);
     connect(&window_, &PlannerWindow::document_changed, this, &PlannerFiles::plan_changed);
-    window_.installEventFilter(this);
+    window_.set_close_guard([this] {
+        if (closed_)
+            return true;
+        if (!may_close())
+            return false;
+        closed_cleanly();
+        return true;
+    });
     fill_menu(*window_.file_menu());
     update_title();
     if (origin_.unsaved)
@@ -315,18 +321,6 @@ void PlannerFiles::write_recovery_now()
     planner::RecoveryCopy copy { origin_.file, origin_.stamp, QDateTime::currentSecsSinceEpoch(), session_.process(),
         {} };
     session_.recovery_writer().write(recovery_name(), std::move(copy), window_.document().plan());
-}
-
-bool PlannerFiles::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched != &window_ || event->type() != QEvent::Close || closed_)
-        return false;
-    if (!may_close()) {
-        event->ignore();
-        return true;
-    }
-    closed_cleanly();
-    return false;
 }
 
 void PlannerFiles::plan_changed()

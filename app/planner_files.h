@@ -71,9 +71,6 @@ public:
     // Writes the copy now, as the delay would; nothing where the plan has no unsaved changes.
     void write_recovery_now();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void fill_menu(QMenu& menu);
     void fill_recent_menu(QMenu& menu);

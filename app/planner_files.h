@@ -65,6 +65,8 @@ public:
     void show_plan(plan::Document document, PlanOrigin origin);
     // Asks 保存 / 不保存 / 取消 where the plan has unsaved changes: true when the window may close.
     bool may_close();
+    // Whether the window has closed (its deletion may still wait for the event loop).
+    [[nodiscard]] bool closed() const { return closed_; }
 
     // The recovery copy's name in the session's folder.
     [[nodiscard]] std::string recovery_name() const;

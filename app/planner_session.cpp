@@ -65,8 +65,9 @@ PlannerSession::~PlannerSession()
         if (files_of(*window).modified())
             files_of(*window).write_recovery_now();
     }
-    for (PlannerWindow* window : windows())
-        delete window;
+    // Closed windows waiting for the event loop to delete them go too.
+    for (const QPointer<PlannerWindow>& window : windows_)
+        delete window.data();
     recovery_writer_.reset();
 }
 
@@ -205,7 +206,7 @@ std::vector<PlannerWindow*> PlannerSession::windows() const
 {
     std::vector<PlannerWindow*> open;
     for (const QPointer<PlannerWindow>& window : windows_) {
-        if (!window.isNull())
+        if (!window.isNull() && !files_of(*window).closed())
             open.push_back(window.data());
     }
     return open;

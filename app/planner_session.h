@@ -65,6 +65,7 @@ public:
 
     // Closes every window, each asking where it has unsaved changes: false when one stays open.
     bool close_all();
+    // The windows open now: not those closed and waiting to be deleted.
     [[nodiscard]] std::vector<PlannerWindow*> windows() const;
     // The files of a window the session opened.
     [[nodiscard]] static PlannerFiles& files_of(PlannerWindow& window);

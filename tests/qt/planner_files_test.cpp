@@ -224,10 +224,23 @@ void PlannerFilesTest::saves_and_opens_again_byte_for_byte_with_the_name_in_the_
     QVERIFY(!reopened->isWindowModified());
     // The same file again raises its window rather than opening a second.
     QCOMPARE(again.open_file(scratch() / "." / "规划 1.kplan"), reopened);
-    QCOMPARE(again.windows().size(), 1u);
-    // And it is the first of the recent files.
+    QCOMPARE(again.windows().size(), std::size_t { 1 });
+    // And it is the first of the recent files, in the menu too, which opens it.
     QVERIFY(!again.recent_files().empty());
     QCOMPARE(again.recent_files().front(), path);
+    PlannerWindow& fresh = again.open_window(plan::Document(), {});
+    auto* recent = fresh.file_menu()->findChild<QMenu*>(QStringLiteral("recent_files"));
+    QVERIFY(recent != nullptr);
+    emit recent->aboutToShow();
+    QVERIFY(!recent->actions().isEmpty());
+    QVERIFY2(recent->actions().front()->text().startsWith(QStringLiteral("&1 规划 1.kplan")),
+        qPrintable(recent->actions().front()->text()));
+    // Into the empty window, once the file's own window has closed.
+    QVERIFY(reopened->close());
+    recent->actions().front()->trigger();
+    QCOMPARE(PlannerSession::files_of(fresh).file(), std::optional<fs::path>(path));
+    QVERIFY(fresh.document().plan() == window->document().plan());
+    QCOMPARE(fresh.windowTitle(), QStringLiteral("规划 1.kplan[*] — 子网规划"));
     QVERIFY2(none.unexpected().isEmpty(), qPrintable(none.unexpected().join('\n')));
 }
 

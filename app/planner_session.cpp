@@ -65,9 +65,13 @@ PlannerSession::~PlannerSession()
         if (files_of(*window).modified())
             files_of(*window).write_recovery_now();
     }
-    // Closed windows waiting for the event loop to delete them go too.
-    for (const QPointer<PlannerWindow>& window : windows_)
+    // Closed windows waiting for the event loop to delete them go too. Each is hidden first, as a close
+    // hides it, while its plan is still there for the view to ask of.
+    for (const QPointer<PlannerWindow>& window : windows_) {
+        if (!window.isNull())
+            window->hide();
         delete window.data();
+    }
     recovery_writer_.reset();
 }
 

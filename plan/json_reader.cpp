@@ -47,6 +47,11 @@ namespace {
         return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
     }
 
+    bool is_letter(char byte)
+    {
+        return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+    }
+
     bool is_number_character(char byte)
     {
         return (byte >= '0' && byte <= '9') || byte == '-' || byte == '+' || byte == '.' || byte == 'e' || byte == 'E';
@@ -113,7 +118,8 @@ namespace {
     enum class Place {
         string_start, // the opening quote of the string or key that ends where the parser stopped
         number_start,
-        stop, // where the parser stopped: a bracket, a literal's first letter
+        literal_start, // the first letter of the true, false or null that ends at or before the stop
+        stop, // where the parser stopped: a bracket
     };
 
 } // namespace
@@ -210,12 +216,12 @@ struct JsonReader::State {
         bool on_bool(bool, error_code& error)
         {
             state_->taken_ = Taken::value;
-            return state_->take(state_->document_.scalar(JsonScalar::boolean), Place::stop, error);
+            return state_->take(state_->document_.scalar(JsonScalar::boolean), Place::literal_start, error);
         }
         bool on_null(error_code& error)
         {
             state_->taken_ = Taken::value;
-            return state_->take(state_->document_.scalar(JsonScalar::null), Place::stop, error);
+            return state_->take(state_->document_.scalar(JsonScalar::null), Place::literal_start, error);
         }
         bool on_comment_part(string_view, error_code&) { return true; }
         bool on_comment(string_view, error_code&) { return true; }
@@ -359,6 +365,13 @@ struct JsonReader::State {
                 --at;
             return at;
         }
+        case Place::literal_start: {
+            // The parser stops at its first letter, or where a piece cut it, past it.
+            std::size_t at = stop;
+            while (at > history_start_ && is_letter(byte_at(at - 1)))
+                --at;
+            return at;
+        }
         case Place::stop:
             break;
         }
@@ -419,7 +432,7 @@ struct JsonReader::State {
                 reason += "，遇到的是" + found;
             return reason;
         };
-        const bool letter = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+        const bool letter = is_letter(static_cast<char>(byte));
         if (containers_.empty())
             return letter || found.empty() ? std::string("不是 JSON") : "不是 JSON：开头是" + found;
         if (taken_ == Taken::key)
@@ -459,12 +472,11 @@ struct JsonReader::State {
     // ends inside it, the parser finds the fault at the letter or the space after the end.
     [[nodiscard]] std::size_t start_of_word(std::size_t stop) const
     {
-        const auto letter = [](char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); };
         std::size_t start = stop;
-        while (start > history_start_ && letter(byte_at(start - 1)))
+        while (start > history_start_ && is_letter(byte_at(start - 1)))
             --start;
         std::size_t end = stop;
-        while (end < stop + 5 && holds(end) && letter(byte_at(end)))
+        while (end < stop + 5 && holds(end) && is_letter(byte_at(end)))
             ++end;
         std::string word;
         for (std::size_t at = start; at < end; ++at)

@@ -16,7 +16,7 @@ namespace {
     // that caused it: longer than any string the reader keeps.
     constexpr std::size_t kept_history = std::size_t { 1 } << 15;
 
-    // Longer than any number a document reads (a version), shorter than the history kept.
+    // Longer than any number a document reads (a version).
     constexpr std::size_t longest_number = 64;
 
     // Deep enough for a web calculator's export, whose subnets nest one object a prefix length.
@@ -190,8 +190,15 @@ struct JsonReader::State {
             state_->taken_ = Taken::value;
             return state_->take(state_->document_.string(whole), Place::string_start, error);
         }
-        // A number longer than any a document needs is refused as soon as it is, however it arrives.
-        bool on_number_part(string_view part, error_code& error) { return count_number(part, error); }
+        // A number that runs past the end of a piece: where it starts is known only now, at the end of the piece
+        // that holds its first part.
+        bool on_number_part(string_view part, error_code&)
+        {
+            if (number_length_ == 0)
+                state_->number_start_ = state_->position_of(state_->piece_start_ + state_->piece_.size() - part.size());
+            number_length_ += part.size();
+            return true;
+        }
         bool on_int64(std::int64_t value, string_view last, error_code& error)
         {
             if (!number_done(last, error))
@@ -238,16 +245,15 @@ struct JsonReader::State {
             text.append(part.data(), part.size());
             return true;
         }
-        bool count_number(string_view part, error_code& error)
-        {
-            number_length_ += part.size();
-            return number_length_ <= longest_number || state_->take("数字太长", Place::number_start, error);
-        }
         bool number_done(string_view last, error_code& error)
         {
-            const bool short_enough = count_number(last, error);
+            const std::size_t length = number_length_ + last.size();
             number_length_ = 0;
-            return short_enough;
+            if (length <= longest_number) {
+                state_->number_start_.reset();
+                return true;
+            }
+            return state_->take("数字太长", Place::number_start, error);
         }
 
         // The whole string, given its last part.
@@ -559,7 +565,10 @@ struct JsonReader::State {
     void failed_at(boost::json::error_code code, std::size_t stop)
     {
         if (document_refusal_) {
-            refuse(refusal_at(start_of_refused(stop), *document_refusal_));
+            if (place_ == Place::number_start && number_start_)
+                refuse(placed(number_start_->line, number_start_->column, *document_refusal_));
+            else
+                refuse(refusal_at(start_of_refused(stop), *document_refusal_));
             return;
         }
         using boost::json::error;
@@ -592,6 +601,7 @@ struct JsonReader::State {
     std::optional<TextPosition> document_start_; // the first character of the value
 
     std::string cut_; // a character cut by the end of the last piece, its continuation to come
+    std::optional<TextPosition> number_start_; // where a number that runs past a piece's end starts
     bool failed_ { false };
     std::string refusal_;
 };

@@ -524,8 +524,9 @@ struct JsonReader::State {
             return false;
         // A byte-order mark before the text is read past, as RFC 8259 allows.
         constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-        if (piece_start_ == 0 && bytes.starts_with(byte_order_mark))
+        if (!begun_ && bytes.starts_with(byte_order_mark))
             bytes.remove_prefix(byte_order_mark.size());
+        begun_ = true;
         piece_ = bytes;
         if (!document_start_) {
             const auto first = std::find_if_not(bytes.begin(), bytes.end(), is_json_space);
@@ -602,6 +603,7 @@ struct JsonReader::State {
 
     std::string cut_; // a character cut by the end of the last piece, its continuation to come
     std::optional<TextPosition> number_start_; // where a number that runs past a piece's end starts
+    bool begun_ { false }; // a byte-order mark may come first only
     bool failed_ { false };
     std::string refusal_;
 };

@@ -21,9 +21,23 @@ namespace {
         return fn(PlanAccess::tree<Ipv4>(plan), PlanAccess::index(node));
     }
 
+    // The node of exactly the block, or the smallest that holds it.
+    template<bool exact> std::optional<NodeId> node_for(const Plan& plan, const cidr::AnyBlock& block)
+    {
+        return std::visit(
+            [&plan]<typename F>(cidr::Block<F> typed) -> std::optional<NodeId> {
+                const detail::Tree<F>& tree = PlanAccess::tree<F>(plan);
+                const std::uint32_t id = exact ? tree.find(typed) : tree.holding(typed);
+                return id == detail::none ? std::nullopt : std::optional { PlanAccess::node<F>(id) };
+            },
+            block);
+    }
+
+    // A listed block and its labels, which stay in the outline until the tree takes them: what is sorted
+    // is small.
     template<cidr::Family F> struct Listed {
         cidr::Block<F> block;
-        Labels labels;
+        Labels* labels;
     };
 
     template<cidr::Family F> struct RootDraft {
@@ -60,7 +74,7 @@ namespace {
                             return refusals::of_block(block, *reason);
                         if (auto reason = note_refusal(listed.labels.note))
                             return refusals::of_block(block, *reason);
-                        draft.blocks.push_back({ block, std::move(listed.labels) });
+                        draft.blocks.push_back({ block, &listed.labels });
                         return std::nullopt;
                     }
                 },
@@ -82,11 +96,14 @@ namespace {
             if (drafts[i].network.address <= cidr::last_of(drafts[i - 1].network))
                 return refusals::overlapping(drafts[i - 1].network, drafts[i].network);
         }
+        const auto before = [](const Listed<F>& a, const Listed<F>& b) {
+            return a.block.address != b.block.address ? a.block.address < b.block.address
+                                                      : a.block.length < b.block.length;
+        };
         for (RootDraft<F>& draft : drafts) {
-            std::sort(draft.blocks.begin(), draft.blocks.end(), [](const Listed<F>& a, const Listed<F>& b) {
-                return a.block.address != b.block.address ? a.block.address < b.block.address
-                                                          : a.block.length < b.block.length;
-            });
+            // A file written by the plan layer is in this order already.
+            if (!std::is_sorted(draft.blocks.begin(), draft.blocks.end(), before))
+                std::sort(draft.blocks.begin(), draft.blocks.end(), before);
             const auto twice = std::adjacent_find(draft.blocks.begin(), draft.blocks.end(),
                 [](const Listed<F>& a, const Listed<F>& b) { return a.block == b.block; });
             if (twice != draft.blocks.end())
@@ -123,7 +140,8 @@ namespace {
                     static_cast<Word>(at.address | (high << host_bits)) };
                 path.push_back(at);
             }
-            tree.set_labels(at.id, std::move(listed.labels));
+            if (!listed.labels->empty())
+                tree.set_labels(at.id, std::move(*listed.labels));
         }
         return true;
     }
@@ -228,24 +246,12 @@ std::size_t Plan::root_place(NodeId root) const
 
 std::optional<NodeId> Plan::find(cidr::AnyBlock block) const
 {
-    return std::visit(
-        [this](auto typed) -> std::optional<NodeId> {
-            using F = typename decltype(typed)::family;
-            const std::uint32_t id = tree<F>().find(typed);
-            return id == detail::none ? std::nullopt : std::optional { NodeId { F::version == 6, id } };
-        },
-        block);
+    return node_for<true>(*this, block);
 }
 
 std::optional<NodeId> Plan::holding(cidr::AnyBlock block) const
 {
-    return std::visit(
-        [this](auto typed) -> std::optional<NodeId> {
-            using F = typename decltype(typed)::family;
-            const std::uint32_t id = tree<F>().holding(typed);
-            return id == detail::none ? std::nullopt : std::optional { NodeId { F::version == 6, id } };
-        },
-        block);
+    return node_for<false>(*this, block);
 }
 
 cidr::AnyBlock Plan::block(NodeId node) const
@@ -377,8 +383,10 @@ NodeId Plan::node_at_row(std::size_t row) const
 {
     if (row >= rows_.total())
         throw std::out_of_range("no row " + std::to_string(row));
-    const auto [place, local] = rows_.find(row);
-    const NodeId top = root(place);
+    // Clang 14 cannot capture a structured binding.
+    const std::pair<std::size_t, std::size_t> found = rows_.find(row);
+    const std::size_t local = found.second;
+    const NodeId top = root(found.first);
     const std::uint32_t id = with_node(*this, top, [local](const auto& tree, std::uint32_t at) {
         if (local == 0)
             return at;

@@ -150,6 +150,8 @@ template<cidr::Family F> Subtree Tree<F>::take_below(std::uint32_t id)
         free_pair(first);
     }
     nodes_[id].first_child = none;
+    // Only a parent collapses: a leaf that kept the flag would hide its halves when divided again.
+    nodes_[id].set(collapsed_flag, false);
     return subtree;
 }
 
@@ -224,7 +226,11 @@ template<cidr::Family F> void Tree<F>::set_labels(std::uint32_t id, Labels label
 
 template<cidr::Family F> void Tree<F>::recount(std::uint32_t id)
 {
-    Node<F>& node = nodes_[id];
+    recount(nodes_[id]);
+}
+
+template<cidr::Family F> void Tree<F>::recount(Node<F>& node)
+{
     const bool named = node.has(named_flag);
     if (node.is_leaf()) {
         node.leaves = 1;
@@ -236,8 +242,10 @@ template<cidr::Family F> void Tree<F>::recount(std::uint32_t id)
         node.largest_free = named ? no_length : node.length;
         return;
     }
-    const Node<F>& low = nodes_[node.first_child];
-    const Node<F>& high = nodes_[node.first_child + 1];
+    // A pair never spans two chunks.
+    const Node<F>* pair = &nodes_[node.first_child];
+    const Node<F>& low = pair[0];
+    const Node<F>& high = pair[1];
     node.leaves = low.leaves + high.leaves;
     node.wide_leaves = low.wide_leaves + high.wide_leaves;
     node.rows = node.has(collapsed_flag) ? 1 : low.rows + high.rows + (node.is_root() ? 1 : 0);
@@ -255,11 +263,11 @@ template<cidr::Family F> void Tree<F>::recount(std::uint32_t id)
 template<cidr::Family F> std::size_t Tree<F>::recount_path(std::uint32_t id)
 {
     for (;;) {
-        recount(id);
-        const std::uint32_t parent = nodes_[id].parent;
-        if ((parent & root_mark) != 0)
-            return parent & ~root_mark;
-        id = parent;
+        Node<F>& node = nodes_[id];
+        recount(node);
+        if (node.is_root())
+            return node.parent & ~root_mark;
+        id = node.parent;
     }
 }
 

@@ -11,23 +11,12 @@
 
 using namespace kestrin;
 using namespace kestrin::plan;
+using reference::block;
+using reference::built;
 using reference::Key;
 using reference::Model;
 
 namespace {
-
-cidr::AnyBlock block(std::string_view text)
-{
-    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
-}
-
-Plan built(PlanOutline outline)
-{
-    auto result = Plan::build(std::move(outline));
-    if (auto* refusal = std::get_if<std::string>(&result))
-        throw std::runtime_error(*refusal);
-    return std::move(std::get<Plan>(result));
-}
 
 Plan plan_of(std::vector<std::string_view> roots, Reservation rule = Reservation::standard)
 {

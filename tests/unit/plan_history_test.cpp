@@ -9,19 +9,11 @@
 
 using namespace kestrin;
 using namespace kestrin::plan;
+using reference::block;
+using reference::built;
 using reference::Model;
 
 namespace {
-
-cidr::AnyBlock block(std::string_view text)
-{
-    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
-}
-
-Plan built(PlanOutline outline)
-{
-    return std::get<Plan>(Plan::build(std::move(outline)));
-}
 
 Plan plan_of(std::string_view root)
 {
@@ -175,4 +167,25 @@ TEST(PlanHistory, CollapseIsNeitherAnEditNorUndone)
     document.undo();
     EXPECT_TRUE(document.plan().collapsed(*document.plan().find(block("10.0.0.128/25"))));
     EXPECT_EQ(document.plan().row_count(), 4U);
+}
+
+// A collapsed parent that a join or an undo makes a leaf again is no longer collapsed: divided again, it
+// shows its halves.
+TEST(PlanHistory, AParentThatBecomesALeafIsNoLongerCollapsed)
+{
+    Document document { plan_of("10.0.0.0/24") };
+    applies(document, DivideTo { block("10.0.0.0/24"), 26 });
+    document.set_collapsed(*document.plan().find(block("10.0.0.0/25")), true);
+    applies(document, Join { block("10.0.0.0/25") });
+    EXPECT_FALSE(document.plan().collapsed(*document.plan().find(block("10.0.0.0/25"))));
+    applies(document, Divide { block("10.0.0.0/25") });
+    EXPECT_EQ(document.plan().row_count(), 5U);
+
+    Document undone { plan_of("10.0.0.0/24") };
+    applies(undone, Divide { block("10.0.0.0/24") });
+    undone.set_collapsed(*undone.plan().find(block("10.0.0.0/24")), true);
+    undone.undo();
+    EXPECT_FALSE(undone.plan().collapsed(*undone.plan().find(block("10.0.0.0/24"))));
+    undone.redo();
+    EXPECT_EQ(undone.plan().row_count(), 3U);
 }

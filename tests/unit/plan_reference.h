@@ -18,6 +18,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,21 @@ struct Key {
         return a.length < b.length;
     }
 };
+
+// A block as the tests write one, either family, 0.0.0.0/0 included.
+inline cidr::AnyBlock block(std::string_view text)
+{
+    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
+}
+
+// The plan of an outline that a test knows to be good.
+inline Plan built(PlanOutline outline)
+{
+    auto result = Plan::build(std::move(outline));
+    if (auto* refusal = std::get_if<std::string>(&result))
+        throw std::runtime_error(*refusal);
+    return std::move(std::get<Plan>(result));
+}
 
 inline int bits_of(const Key& key)
 {
@@ -457,11 +473,11 @@ inline void expect_agrees(const Plan& plan, const Model& model)
         if (model.is_leaf(key)) {
             const auto range = plan.usable_range(*node);
             ASSERT_TRUE(range);
-            const auto [first, last] = reference::usable_of(model.rule, key);
+            const std::pair<uint128, uint128> expected = reference::usable_of(model.rule, key);
             std::visit(
                 [&](const auto& usable) {
-                    EXPECT_EQ(cidr::uint128 { usable.first }, first);
-                    EXPECT_EQ(cidr::uint128 { usable.last }, last);
+                    EXPECT_EQ(cidr::uint128 { usable.first }, expected.first);
+                    EXPECT_EQ(cidr::uint128 { usable.last }, expected.second);
                 },
                 *range);
         } else {

@@ -11,14 +11,11 @@
 
 using namespace kestrin;
 using namespace kestrin::plan;
+using reference::block;
+using reference::built;
 using reference::Key;
 
 namespace {
-
-cidr::AnyBlock block(std::string_view text)
-{
-    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
-}
 
 std::string text(const cidr::AnyBlock& any)
 {
@@ -29,14 +26,6 @@ ListedBlock listed(
     std::string_view cidr, std::string name = {}, std::string note = {}, std::optional<Colour> colour = std::nullopt)
 {
     return { block(cidr), { std::move(name), std::move(note), colour } };
-}
-
-Plan built(PlanOutline outline)
-{
-    auto result = Plan::build(std::move(outline));
-    if (auto* refusal = std::get_if<std::string>(&result))
-        throw std::runtime_error(*refusal);
-    return std::move(std::get<Plan>(result));
 }
 
 // The task's example file, as its reader would give it.

@@ -16,7 +16,7 @@ namespace {
     // that caused it: longer than any string the reader keeps.
     constexpr std::size_t kept_history = std::size_t { 1 } << 15;
 
-    // Longer than any number a document reads (a version), shorter than the history kept.
+    // Longer than any number a document reads (a version).
     constexpr std::size_t longest_number = 64;
 
     // Deep enough for a web calculator's export, whose subnets nest one object a prefix length.
@@ -45,6 +45,11 @@ namespace {
     bool is_json_space(char byte)
     {
         return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
+    }
+
+    bool is_letter(char byte)
+    {
+        return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
     }
 
     bool is_number_character(char byte)
@@ -113,7 +118,8 @@ namespace {
     enum class Place {
         string_start, // the opening quote of the string or key that ends where the parser stopped
         number_start,
-        stop, // where the parser stopped: a bracket, a literal's first letter
+        literal_start, // the first letter of the true, false or null that ends at or before the stop
+        stop, // where the parser stopped: a bracket
     };
 
 } // namespace
@@ -184,8 +190,15 @@ struct JsonReader::State {
             state_->taken_ = Taken::value;
             return state_->take(state_->document_.string(whole), Place::string_start, error);
         }
-        // A number longer than any a document needs is refused as soon as it is, however it arrives.
-        bool on_number_part(string_view part, error_code& error) { return count_number(part, error); }
+        // A number that runs past the end of a piece: where it starts is known only now, at the end of the piece
+        // that holds its first part.
+        bool on_number_part(string_view part, error_code&)
+        {
+            if (number_length_ == 0)
+                state_->number_start_ = state_->position_of(state_->piece_start_ + state_->piece_.size() - part.size());
+            number_length_ += part.size();
+            return true;
+        }
         bool on_int64(std::int64_t value, string_view last, error_code& error)
         {
             if (!number_done(last, error))
@@ -210,12 +223,12 @@ struct JsonReader::State {
         bool on_bool(bool, error_code& error)
         {
             state_->taken_ = Taken::value;
-            return state_->take(state_->document_.scalar(JsonScalar::boolean), Place::stop, error);
+            return state_->take(state_->document_.scalar(JsonScalar::boolean), Place::literal_start, error);
         }
         bool on_null(error_code& error)
         {
             state_->taken_ = Taken::value;
-            return state_->take(state_->document_.scalar(JsonScalar::null), Place::stop, error);
+            return state_->take(state_->document_.scalar(JsonScalar::null), Place::literal_start, error);
         }
         bool on_comment_part(string_view, error_code&) { return true; }
         bool on_comment(string_view, error_code&) { return true; }
@@ -232,16 +245,15 @@ struct JsonReader::State {
             text.append(part.data(), part.size());
             return true;
         }
-        bool count_number(string_view part, error_code& error)
-        {
-            number_length_ += part.size();
-            return number_length_ <= longest_number || state_->take("数字太长", Place::number_start, error);
-        }
         bool number_done(string_view last, error_code& error)
         {
-            const bool short_enough = count_number(last, error);
+            const std::size_t length = number_length_ + last.size();
             number_length_ = 0;
-            return short_enough;
+            if (length <= longest_number) {
+                state_->number_start_.reset();
+                return true;
+            }
+            return state_->take("数字太长", Place::number_start, error);
         }
 
         // The whole string, given its last part.
@@ -359,6 +371,13 @@ struct JsonReader::State {
                 --at;
             return at;
         }
+        case Place::literal_start: {
+            // The parser stops at its first letter, or where a piece cut it, past it.
+            std::size_t at = stop;
+            while (at > history_start_ && is_letter(byte_at(at - 1)))
+                --at;
+            return at;
+        }
         case Place::stop:
             break;
         }
@@ -419,7 +438,7 @@ struct JsonReader::State {
                 reason += "，遇到的是" + found;
             return reason;
         };
-        const bool letter = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+        const bool letter = is_letter(static_cast<char>(byte));
         if (containers_.empty())
             return letter || found.empty() ? std::string("不是 JSON") : "不是 JSON：开头是" + found;
         if (taken_ == Taken::key)
@@ -459,12 +478,11 @@ struct JsonReader::State {
     // ends inside it, the parser finds the fault at the letter or the space after the end.
     [[nodiscard]] std::size_t start_of_word(std::size_t stop) const
     {
-        const auto letter = [](char byte) { return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z'); };
         std::size_t start = stop;
-        while (start > history_start_ && letter(byte_at(start - 1)))
+        while (start > history_start_ && is_letter(byte_at(start - 1)))
             --start;
         std::size_t end = stop;
-        while (end < stop + 5 && holds(end) && letter(byte_at(end)))
+        while (end < stop + 5 && holds(end) && is_letter(byte_at(end)))
             ++end;
         std::string word;
         for (std::size_t at = start; at < end; ++at)
@@ -506,8 +524,9 @@ struct JsonReader::State {
             return false;
         // A byte-order mark before the text is read past, as RFC 8259 allows.
         constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-        if (piece_start_ == 0 && bytes.starts_with(byte_order_mark))
+        if (!begun_ && bytes.starts_with(byte_order_mark))
             bytes.remove_prefix(byte_order_mark.size());
+        begun_ = true;
         piece_ = bytes;
         if (!document_start_) {
             const auto first = std::find_if_not(bytes.begin(), bytes.end(), is_json_space);
@@ -547,7 +566,10 @@ struct JsonReader::State {
     void failed_at(boost::json::error_code code, std::size_t stop)
     {
         if (document_refusal_) {
-            refuse(refusal_at(start_of_refused(stop), *document_refusal_));
+            if (place_ == Place::number_start && number_start_)
+                refuse(placed(number_start_->line, number_start_->column, *document_refusal_));
+            else
+                refuse(refusal_at(start_of_refused(stop), *document_refusal_));
             return;
         }
         using boost::json::error;
@@ -580,6 +602,8 @@ struct JsonReader::State {
     std::optional<TextPosition> document_start_; // the first character of the value
 
     std::string cut_; // a character cut by the end of the last piece, its continuation to come
+    std::optional<TextPosition> number_start_; // where a number that runs past a piece's end starts
+    bool begun_ { false }; // a byte-order mark may come first only
     bool failed_ { false };
     std::string refusal_;
 };

@@ -24,10 +24,13 @@ inline constexpr std::uint32_t none = 0xFFFF'FFFF;
 inline constexpr std::uint32_t root_mark = 0x8000'0000;
 inline constexpr std::uint8_t no_length = 0xFF;
 
-// Elements in chunks of 2^chunk_bits, so that growing never moves them nor reserves twice what is used.
+// Elements in chunks of 2^chunk_bits, so that a large plan grows without moving its nodes or reserving twice
+// what it uses. The first chunk starts small and doubles, so that a small plan (a file read, a copy) holds and
+// clears little; while it doubles its elements move, so callers hold indices, not references, across grow().
 template<typename T, int chunk_bits> class Chunks {
 public:
     static constexpr std::uint32_t chunk_size = std::uint32_t { 1 } << chunk_bits;
+    static constexpr std::uint32_t first_size = chunk_size < 64 ? chunk_size : 64;
 
     [[nodiscard]] T& operator[](std::uint32_t index) { return chunks_[index >> chunk_bits][index & (chunk_size - 1)]; }
     [[nodiscard]] const T& operator[](std::uint32_t index) const
@@ -36,14 +39,17 @@ public:
     }
     [[nodiscard]] std::uint32_t size() const { return size_; }
 
-    // Appends `count` elements (count divides chunk_size, so a run never spans two chunks) and gives the
+    // Appends `count` elements (count divides first_size, so a run never spans two chunks) and gives the
     // first one's index.
     std::uint32_t grow(std::uint32_t count)
     {
-        if (size_ + count > chunks_.size() * std::size_t { chunk_size }) {
-            if (chunks_.size() * std::size_t { chunk_size } >= root_mark)
+        if (size_ + count > capacity()) {
+            if (capacity() >= root_mark)
                 throw std::length_error("plan storage full");
-            chunks_.emplace_back(chunk_size);
+            if (chunks_.size() == 1 && chunks_[0].size() < chunk_size)
+                chunks_[0].resize(chunks_[0].size() * 2);
+            else
+                chunks_.emplace_back(chunks_.empty() ? first_size : chunk_size);
         }
         const std::uint32_t first = size_;
         size_ += count;
@@ -52,10 +58,15 @@ public:
 
     [[nodiscard]] std::size_t reserved_bytes() const
     {
-        return chunks_.size() * std::size_t { chunk_size } * sizeof(T) + chunks_.capacity() * sizeof(std::vector<T>);
+        return capacity() * sizeof(T) + chunks_.capacity() * sizeof(std::vector<T>);
     }
 
 private:
+    [[nodiscard]] std::size_t capacity() const
+    {
+        return chunks_.empty() ? 0 : (chunks_.size() - 1) * std::size_t { chunk_size } + chunks_.back().size();
+    }
+
     std::vector<std::vector<T>> chunks_;
     std::uint32_t size_ { 0 };
 };

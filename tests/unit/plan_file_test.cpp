@@ -263,6 +263,7 @@ std::vector<RefusalCase> refusal_cases()
             "第 10 行第 19 列：“cidr”应为字符串" },
         { "name an object", replaced(example, R"("name": "IPv6")", R"("name": {})"),
             "第 14 行第 82 列：“name”应为字符串" },
+        { "name null", replaced(example, R"("name": "总部")", R"("name": null)"), "第 8 行第 42 列：“name”应为字符串" },
         { "roots an object", replaced(replaced(example, R"("roots": [)", R"("roots": {)"), "  ]\n}", "  }\n}"),
             "第 5 行第 12 列：“roots”应为数组" },
         { "a root not an object",

@@ -37,6 +37,9 @@ void add_results_actions(QMenu& menu, ControlId control, ResultsSource& source)
     QAction* list = menu.addAction(QStringLiteral("子网列表…\t") + subnet_list_key().toString(QKeySequence::NativeText),
         &menu, [&source] { source.open_subnet_list(); });
     list->setObjectName(QStringLiteral("subnet-list"));
+    QAction* planner = menu.addAction(QStringLiteral("子网规划…\t") + planner_key().toString(QKeySequence::NativeText),
+        &menu, [&source] { source.open_planner(); });
+    planner->setObjectName(QStringLiteral("planner"));
 }
 
 QKeySequence copy_all_results_key()
@@ -47,6 +50,11 @@ QKeySequence copy_all_results_key()
 QKeySequence subnet_list_key()
 {
     return QKeySequence(Qt::CTRL | Qt::Key_L);
+}
+
+QKeySequence planner_key()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_P);
 }
 
 void copy_all_results(const ResultsSource& source)

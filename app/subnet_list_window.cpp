@@ -1,8 +1,8 @@
 #include "app/subnet_list_window.h"
 
 #include "app/qt_text.h"
+#include "app/row_table_view.h"
 #include "app/subnet_table_model.h"
-#include "app/subnet_table_view.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,7 +27,7 @@ namespace {
 SubnetListWindow::SubnetListWindow(const SubnetList& list, QWidget& main_window)
     : QWidget(&main_window, Qt::Window)
     , heading_(new QLabel(this))
-    , table_(new SubnetTableView(this))
+    , table_(new RowTableView(this))
     , model_(new SubnetTableModel(list, this))
 {
     setObjectName(QStringLiteral("subnet_list"));

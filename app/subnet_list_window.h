@@ -19,7 +19,7 @@ class QTableView;
 namespace kestrin {
 
 class SubnetTableModel;
-class SubnetTableView;
+class RowTableView;
 
 class SubnetListWindow final : public QWidget {
 public:
@@ -51,7 +51,7 @@ private:
     void select_current_row(QAbstractItemView::ScrollHint hint);
 
     QLabel* heading_;
-    SubnetTableView* table_;
+    RowTableView* table_;
     SubnetTableModel* model_;
 };
 

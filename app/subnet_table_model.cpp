@@ -1,7 +1,7 @@
 #include "app/subnet_table_model.h"
 
 #include "app/qt_text.h"
-#include "app/subnet_table_view.h"
+#include "app/row_table_view.h"
 
 namespace kestrin {
 

@@ -1,6 +1,7 @@
 #include "app/window_binding.h"
 
 #include "app/display_session.h"
+#include "app/planner_session.h"
 #include "app/qt_text.h"
 #include "app/subnet_list_window.h"
 #include "app/taskbar_hint.h"
@@ -72,6 +73,22 @@ WindowBinding::~WindowBinding()
     model_.set_observer(nullptr);
 }
 
+void WindowBinding::open_planner()
+{
+    const SubnetList list = subnet_list_of(model_);
+    const cidr::AnyBlock block = list.subnet(list.current_row());
+    if (!planners_) {
+        planners_ = std::make_unique<PlannerSession>(PlannerSession::places_from_environment());
+        planners_->offer_recovery();
+    }
+    planners_->open_roots(std::span(&block, 1));
+}
+
+bool WindowBinding::planners_closed()
+{
+    return !planners_ || planners_->close_all();
+}
+
 void WindowBinding::show()
 {
     ask_to_skip_taskbar(window_);
@@ -90,6 +107,7 @@ void WindowBinding::connect_user_input()
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), &window_), &QShortcut::activated, this,
         [this] { press_escape(model_); });
     connect(new QShortcut(subnet_list_key(), &window_), &QShortcut::activated, this, [this] { open_subnet_list(); });
+    connect(new QShortcut(planner_key(), &window_), &QShortcut::activated, this, [this] { open_planner(); });
     for (int index = 0; index < 4; ++index)
         widgets_[slot(sub_address(index))]->installEventFilter(this);
     for (const ControlLayout& layout : control_layouts) {
@@ -161,7 +179,9 @@ void WindowBinding::program_ended()
     if (subnet_list_ != nullptr)
         subnet_list_->close();
     window_.hide();
-    QCoreApplication::exit(0);
+    // A planner kept open with its unsaved changes keeps the program running until its window closes.
+    if (planners_closed())
+        QCoreApplication::exit(0);
 }
 
 void WindowBinding::after_recalculation()
@@ -199,8 +219,13 @@ void WindowBinding::open_subnet_list()
 bool WindowBinding::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &window_) {
-        // No handler is bound to closing: the program just ends, and the subnet list goes with it.
+        // No handler is bound to closing: the program just ends, and the subnet list goes with it. The
+        // planner's windows are asked first; one kept open keeps the calculator open too.
         if (event->type() == QEvent::Close) {
+            if (!planners_closed()) {
+                event->ignore();
+                return true;
+            }
             if (subnet_list_ != nullptr)
                 subnet_list_->close();
             QCoreApplication::exit(0);

@@ -14,10 +14,12 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace kestrin {
 
+class PlannerSession;
 class SubnetListWindow;
 
 class WindowBinding final : public QObject, public WindowObserver, private TextBoxListener, private ResultsSource {
@@ -41,6 +43,12 @@ public:
     void open_subnet_list() override;
     // The subnet list, once it has been opened; nothing before.
     [[nodiscard]] SubnetListWindow* subnet_list() const { return subnet_list_; }
+    // Opens a planner window with the window's block (the address's subnet at the mask length) as its root:
+    // Ctrl+P and "子网规划…" in the output menus. The first time, the planner offers back what one that did
+    // not close cleanly left.
+    void open_planner() override;
+    // The planner's windows, once the planner has been opened; nothing before.
+    [[nodiscard]] PlannerSession* planners() const { return planners_.get(); }
 
     void cell_written(ControlId id) override;
     void selection_set(ControlId id) override;
@@ -62,6 +70,8 @@ private:
     [[nodiscard]] QString compact_text(ControlId label) const override;
 
     void connect_user_input();
+    // Closes the planner's windows, each asking about unsaved changes: false when one stays open.
+    bool planners_closed();
     void after_recalculation();
     void show_address_type();
 
@@ -79,6 +89,8 @@ private:
     bool after_recalculation_posted_ { false };
     // Created when first opened, owned by the window.
     SubnetListWindow* subnet_list_ { nullptr };
+    // Created when the planner is first opened. Its windows stand apart from the calculator's.
+    std::unique_ptr<PlannerSession> planners_;
 };
 
 } // namespace kestrin

@@ -119,7 +119,7 @@ void BM_open_list(benchmark::State& state)
 }
 
 // The same 4,194,304 rows in Qt's own QTableView, with uniform fixed row heights: its vertical header keeps
-// every row, which SubnetTableView exists to avoid. Shown and drawn once, in a fresh view each time.
+// every row, which RowTableView exists to avoid. Shown and drawn once, in a fresh view each time.
 void BM_open_stock_table_view(benchmark::State& state)
 {
     const SubnetList list(0x0A010203, 30, 1);

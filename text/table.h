@@ -87,6 +87,14 @@ public:
         write(json);
         text(json);
     }
+    // True or false for programs, in words for people.
+    void boolean(bool value, std::string_view for_people)
+    {
+        if (layout_ == Layout::people)
+            text(for_people);
+        else
+            out_ += value ? "true" : "false";
+    }
     // No value: null in JSON, an empty field in CSV, and what people are told instead.
     void none(std::string_view for_people)
     {

@@ -1,4 +1,4 @@
-#include "app/subnet_table_view.h"
+#include "app/row_table_view.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -22,7 +22,7 @@ namespace {
 
 }
 
-SubnetTableView::SubnetTableView(QWidget* parent)
+RowTableView::RowTableView(QWidget* parent)
     : QTableView(parent)
 {
     setSelectionBehavior(SelectRows);
@@ -46,36 +46,36 @@ SubnetTableView::SubnetTableView(QWidget* parent)
 }
 
 // QTableView::setModel would hand the model to the vertical header too, which then keeps every row.
-void SubnetTableView::setModel(QAbstractItemModel* model)
+void RowTableView::setModel(QAbstractItemModel* model)
 {
     horizontalHeader()->setModel(model);
     QAbstractItemView::setModel(model);
     measure();
 }
 
-void SubnetTableView::setSelectionModel(QItemSelectionModel* selection_model)
+void RowTableView::setSelectionModel(QItemSelectionModel* selection_model)
 {
     horizontalHeader()->setSelectionModel(selection_model);
     QAbstractItemView::setSelectionModel(selection_model);
 }
 
-int SubnetTableView::row_count() const
+int RowTableView::row_count() const
 {
     return model() != nullptr ? model()->rowCount(rootIndex()) : 0;
 }
 
-qint64 SubnetTableView::row_at(int y) const
+qint64 RowTableView::row_at(int y) const
 {
     const qint64 content_y = qint64 { y } + verticalOffset();
     return content_y < 0 ? -1 : content_y / row_height_;
 }
 
-qint64 SubnetTableView::row_top(qint64 row) const
+qint64 RowTableView::row_top(qint64 row) const
 {
     return row * row_height_ - verticalOffset();
 }
 
-QRect SubnetTableView::visualRect(const QModelIndex& index) const
+QRect RowTableView::visualRect(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != model())
         return {};
@@ -85,7 +85,7 @@ QRect SubnetTableView::visualRect(const QModelIndex& index) const
         header.sectionSize(index.column()) - grid, row_height_ - grid);
 }
 
-QModelIndex SubnetTableView::indexAt(const QPoint& point) const
+QModelIndex RowTableView::indexAt(const QPoint& point) const
 {
     const qint64 row = row_at(point.y());
     const int column = horizontalHeader()->logicalIndexAt(point.x());
@@ -94,7 +94,7 @@ QModelIndex SubnetTableView::indexAt(const QPoint& point) const
     return model()->index(static_cast<int>(row), column, rootIndex());
 }
 
-void SubnetTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
+void RowTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     if (!index.isValid() || index.model() != model())
         return;
@@ -130,9 +130,30 @@ void SubnetTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
     update(index);
 }
 
-void SubnetTableView::keyboardSearch(const QString&) { }
+int RowTableView::joined_columns(qint64, int) const
+{
+    return 1;
+}
 
-void SubnetTableView::reset()
+void RowTableView::set_marked_rows(qint64 first, qint64 count)
+{
+    if (first == marked_first_ && count == marked_count_)
+        return;
+    marked_first_ = first;
+    marked_count_ = count;
+    viewport()->update();
+}
+
+void RowTableView::set_side_area(QWidget* area, int width)
+{
+    side_area_ = area;
+    side_width_ = area != nullptr ? width : 0;
+    updateGeometries();
+}
+
+void RowTableView::keyboardSearch(const QString&) { }
+
+void RowTableView::reset()
 {
     QTableView::reset();
     updateGeometries();
@@ -140,7 +161,7 @@ void SubnetTableView::reset()
 
 // Each rectangle of the region apart: a change of the current row repaints the row it left and the row it
 // came to, never the rows between.
-void SubnetTableView::paintEvent(QPaintEvent* event)
+void RowTableView::paintEvent(QPaintEvent* event)
 {
     if (row_count() == 0 || row_height_ <= 0)
         return;
@@ -151,7 +172,7 @@ void SubnetTableView::paintEvent(QPaintEvent* event)
         paint_area(painter, option, area);
 }
 
-void SubnetTableView::paint_area(QPainter& painter, const QStyleOptionViewItem& option, const QRect& area)
+void RowTableView::paint_area(QPainter& painter, const QStyleOptionViewItem& option, const QRect& area)
 {
     const QHeaderView& header = *horizontalHeader();
     const qint64 first_row = std::max<qint64>(row_at(area.top()), 0);
@@ -166,13 +187,20 @@ void SubnetTableView::paint_area(QPainter& painter, const QStyleOptionViewItem& 
     const bool focused = hasFocus() || viewport()->hasFocus();
 
     for (qint64 row = first_row; row <= last_row; ++row) {
-        for (int visual = first_column; visual <= last_column; ++visual) {
+        // From the first column: a cell that joins columns is drawn whole wherever the area begins.
+        for (int visual = 0; visual <= last_column; ++visual) {
             const int column = header.logicalIndex(visual);
-            if (header.isSectionHidden(column))
+            const int last_visual = std::min(visual + joined_columns(row, column) - 1, header.count() - 1);
+            if (last_visual < first_column || header.isSectionHidden(column)) {
+                visual = last_visual;
                 continue;
+            }
             const QModelIndex index = model()->index(static_cast<int>(row), column, rootIndex());
             QStyleOptionViewItem cell = option;
             cell.rect = visualRect(index);
+            if (last_visual > visual)
+                cell.rect.setRight(visualRect(index.siblingAtColumn(header.logicalIndex(last_visual))).right());
+            visual = last_visual;
             cell.features.setFlag(QStyleOptionViewItem::Alternate, alternatingRowColors() && (row & 1) != 0);
             if (selectionModel() != nullptr && selectionModel()->isSelected(index))
                 cell.state |= QStyle::State_Selected;
@@ -185,45 +213,61 @@ void SubnetTableView::paint_area(QPainter& painter, const QStyleOptionViewItem& 
         }
     }
 
+    // Marked rows under a tint of the selection colour: not every style draws an item under the mouse.
+    const qint64 first_marked = std::max(first_row, marked_first_);
+    const qint64 last_marked = std::min(last_row, marked_first_ + marked_count_ - 1);
+    if (first_marked <= last_marked) {
+        QColor tint = palette().color(QPalette::Highlight);
+        tint.setAlpha(70);
+        painter.fillRect(QRect(area.left(), clamped(row_top(first_marked)), area.width(),
+                             clamped((last_marked - first_marked + 1) * row_height_)),
+            tint);
+    }
+
     if (!showGrid() || first_row > last_row)
         return;
     // Grid lines along each cell's right and bottom edges, as QTableView draws them.
     const QColor grid_colour
         = QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
     painter.setPen(QPen(grid_colour, 1, gridStyle()));
-    const int top = clamped(row_top(first_row));
-    const int bottom = clamped(row_top(last_row + 1)) - 1;
     const int last_section = header.logicalIndex(header.count() - 1);
     const int right = header.sectionViewportPosition(last_section) + header.sectionSize(last_section) - 1;
+    // The lines between columns row by row, where no cell joins them.
     for (qint64 row = first_row; row <= last_row; ++row) {
         const int y = clamped(row_top(row + 1)) - 1;
         painter.drawLine(0, y, right, y);
-    }
-    for (int visual = first_column; visual <= last_column; ++visual) {
-        const int column = header.logicalIndex(visual);
-        const int x = header.sectionViewportPosition(column) + header.sectionSize(column) - 1;
-        painter.drawLine(x, top, x, bottom);
+        for (int visual = 0; visual <= last_column; ++visual) {
+            const int column = header.logicalIndex(visual);
+            visual += joined_columns(row, column) - 1;
+            if (visual < first_column || visual >= header.count())
+                continue;
+            const int last_joined = header.logicalIndex(visual);
+            const int x = header.sectionViewportPosition(last_joined) + header.sectionSize(last_joined) - 1;
+            painter.drawLine(x, y - row_height_ + 1, x, y);
+        }
     }
 }
 
-void SubnetTableView::scrollContentsBy(int dx, int)
+void RowTableView::scrollContentsBy(int dx, int)
 {
     if (dx != 0)
         horizontalHeader()->setOffset(horizontalScrollBar()->value());
     viewport()->update();
+    if (side_area_ != nullptr)
+        side_area_->update();
 }
 
-int SubnetTableView::horizontalOffset() const
+int RowTableView::horizontalOffset() const
 {
     return horizontalScrollBar()->value();
 }
 
-int SubnetTableView::verticalOffset() const
+int RowTableView::verticalOffset() const
 {
     return verticalScrollBar()->value();
 }
 
-QModelIndex SubnetTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
+QModelIndex RowTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers)
 {
     const int rows = row_count();
     const int columns = model() != nullptr ? model()->columnCount(rootIndex()) : 0;
@@ -266,7 +310,7 @@ QModelIndex SubnetTableView::moveCursor(CursorAction action, Qt::KeyboardModifie
         static_cast<int>(std::clamp<qint64>(row, 0, rows - 1)), std::clamp(column, 0, columns - 1), rootIndex());
 }
 
-void SubnetTableView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+void RowTableView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
 {
     const int rows = row_count();
     if (rows == 0 || selectionModel() == nullptr)
@@ -279,7 +323,7 @@ void SubnetTableView::setSelection(const QRect& rect, QItemSelectionModel::Selec
         QItemSelection(model()->index(top, 0, rootIndex()), model()->index(bottom, last_column, rootIndex())), command);
 }
 
-QRegion SubnetTableView::visualRegionForSelection(const QItemSelection& selection) const
+QRegion RowTableView::visualRegionForSelection(const QItemSelection& selection) const
 {
     const qint64 first_shown = std::max<qint64>(row_at(0), 0);
     const qint64 last_shown = row_at(viewport()->height());
@@ -295,16 +339,18 @@ QRegion SubnetTableView::visualRegionForSelection(const QItemSelection& selectio
     return region;
 }
 
-void SubnetTableView::updateGeometries()
+void RowTableView::updateGeometries()
 {
     if (updating_geometries_)
         return;
     updating_geometries_ = true;
     QHeaderView& header = *horizontalHeader();
     const int header_height = header.isHidden() ? 0 : header.sizeHint().height();
-    setViewportMargins(0, header_height, 0, 0);
+    setViewportMargins(0, header_height, side_width_, 0);
     const QRect shown = viewport()->geometry();
     header.setGeometry(shown.left(), shown.top() - header_height, shown.width(), header_height);
+    if (side_area_ != nullptr)
+        side_area_->setGeometry(shown.right() + 1, shown.top(), side_width_, shown.height());
 
     // The content is at most 2^24 rows of a few dozen pixels, inside int.
     const qint64 content_height = qint64 { row_count() } * row_height_;
@@ -322,17 +368,17 @@ void SubnetTableView::updateGeometries()
     updating_geometries_ = false;
 }
 
-QSize SubnetTableView::viewportSizeHint() const
+QSize RowTableView::viewportSizeHint() const
 {
-    return { horizontalHeader()->length(), std::min(row_count(), 16) * row_height_ };
+    return { horizontalHeader()->length() + side_width_, std::min(row_count(), 16) * row_height_ };
 }
 
-int SubnetTableView::sizeHintForRow(int) const
+int RowTableView::sizeHintForRow(int) const
 {
     return row_height_;
 }
 
-int SubnetTableView::sizeHintForColumn(int column) const
+int RowTableView::sizeHintForColumn(int column) const
 {
     if (model() == nullptr)
         return -1;
@@ -348,14 +394,14 @@ int SubnetTableView::sizeHintForColumn(int column) const
     return width + (showGrid() ? 1 : 0);
 }
 
-bool SubnetTableView::isIndexHidden(const QModelIndex&) const
+bool RowTableView::isIndexHidden(const QModelIndex&) const
 {
     return false;
 }
 
 // QTableView names the first selected cell to a screen reader from a list of every selected cell, which for
 // a selection of millions of rows is hundreds of megabytes; the first cell of a range needs no list.
-void SubnetTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
+void RowTableView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected)
 {
     if (QAccessible::isActive() && model() != nullptr) {
         // The accessible table counts a header row and a header column, shown or not.
@@ -376,7 +422,7 @@ void SubnetTableView::selectionChanged(const QItemSelection& selected, const QIt
     QAbstractItemView::selectionChanged(selected, deselected);
 }
 
-void SubnetTableView::keyPressEvent(QKeyEvent* event)
+void RowTableView::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Copy)) {
         if (copy_)
@@ -387,19 +433,19 @@ void SubnetTableView::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
-void SubnetTableView::mouseMoveEvent(QMouseEvent* event)
+void RowTableView::mouseMoveEvent(QMouseEvent* event)
 {
     set_hovered(indexAt(event->position().toPoint()));
     QTableView::mouseMoveEvent(event);
 }
 
-void SubnetTableView::leaveEvent(QEvent* event)
+void RowTableView::leaveEvent(QEvent* event)
 {
     set_hovered({});
     QTableView::leaveEvent(event);
 }
 
-void SubnetTableView::set_hovered(const QModelIndex& index)
+void RowTableView::set_hovered(const QModelIndex& index)
 {
     if (index == hovered_)
         return;
@@ -408,7 +454,7 @@ void SubnetTableView::set_hovered(const QModelIndex& index)
     update(index);
 }
 
-void SubnetTableView::changeEvent(QEvent* event)
+void RowTableView::changeEvent(QEvent* event)
 {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
@@ -416,7 +462,7 @@ void SubnetTableView::changeEvent(QEvent* event)
 }
 
 // One line of text in the view's font, as the style pads an item; the grid takes a pixel more.
-void SubnetTableView::measure()
+void RowTableView::measure()
 {
     QStyleOptionViewItem option;
     initViewItemOption(&option);

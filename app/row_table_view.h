@@ -5,13 +5,16 @@
 // table in every style and for Qt's accessible table, which reads the cells through the view's virtual
 // functions; it gives the vertical header no model, and does in its own overrides all that QTableView would
 // have asked that header. Every row is the height the style gives one line of the view's font, every
-// column as wide as its title or its widest possible text. What the cells say is the model's affair.
+// column as wide as its title or its widest possible text. The subnet list uses it as it is; the planner's
+// view adds a cell that joins columns, rows marked while the mouse points at what would join them, and an area
+// of its own to the right of the columns. What the cells say is the model's affair.
 #pragma once
 
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include <functional>
+#include <utility>
 
 namespace kestrin {
 
@@ -19,9 +22,9 @@ namespace kestrin {
 // column can hold, for the view to measure in its font.
 inline constexpr int widest_texts_role = Qt::UserRole;
 
-class SubnetTableView final : public QTableView {
+class RowTableView : public QTableView {
 public:
-    explicit SubnetTableView(QWidget* parent);
+    explicit RowTableView(QWidget* parent);
 
     void setModel(QAbstractItemModel* model) override;
     void setSelectionModel(QItemSelectionModel* selection_model) override;
@@ -36,10 +39,25 @@ public:
     [[nodiscard]] int row_height() const { return row_height_; }
     // The row under a height of the viewport, which may lie past either end of the model.
     [[nodiscard]] qint64 row_at(int y) const;
+    // A row's top edge in the viewport; far rows lie far outside it.
+    [[nodiscard]] qint64 row_top(qint64 row) const;
     // What Ctrl+C does; Qt's own copies the current cell only.
     void set_copy_handler(std::function<void()> copy) { copy_ = std::move(copy); }
 
+    // Rows drawn under a tint of the selection colour; a count of 0 marks none.
+    void set_marked_rows(qint64 first, qint64 count);
+    [[nodiscard]] std::pair<qint64, qint64> marked_rows() const { return { marked_first_, marked_count_ }; }
+    // Rows' height and columns' widths measured again, as after a change of font: for a model whose widest
+    // texts changed.
+    void measure_columns() { measure(); }
+    // A widget to the right of the columns, beside the rows and as high as the viewport, `width` wide; it
+    // is repainted as the rows scroll. The view does not own it.
+    void set_side_area(QWidget* area, int width);
+
 protected:
+    // How many columns, from `column` on, one cell of the row covers: its text is the first column's.
+    [[nodiscard]] virtual int joined_columns(qint64 row, int column) const;
+
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     [[nodiscard]] int horizontalOffset() const override;
@@ -62,13 +80,15 @@ private:
     void paint_area(QPainter& painter, const QStyleOptionViewItem& option, const QRect& area);
     void measure();
     [[nodiscard]] int row_count() const;
-    // A row's top edge in the viewport; far rows lie far outside it.
-    [[nodiscard]] qint64 row_top(qint64 row) const;
     void set_hovered(const QModelIndex& index);
 
     int row_height_ { 1 };
     bool updating_geometries_ { false };
     QPersistentModelIndex hovered_;
+    qint64 marked_first_ { 0 };
+    qint64 marked_count_ { 0 };
+    QWidget* side_area_ { nullptr };
+    int side_width_ { 0 };
     std::function<void()> copy_;
 };
 

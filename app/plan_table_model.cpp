@@ -1,0 +1,177 @@
+#include "app/plan_table_model.h"
+
+#include "app/qt_text.h"
+#include "app/row_table_view.h"
+#include "planner/plan_rows.h"
+
+#include <QColor>
+#include <QFont>
+
+namespace kestrin {
+
+namespace {
+
+    QColor qt_colour(plan::Rgb rgb)
+    {
+        return QColor(rgb.red, rgb.green, rgb.blue);
+    }
+
+    // The widest texts a column holds in the families of the plan, for the view to measure; the note and the
+    // name take what their titles and the window's width leave them. An IPv6 address can be wider still: the
+    // user widens its column.
+    QStringList widest_texts(planner::RowColumn column, bool ipv6)
+    {
+        using planner::RowColumn;
+        switch (column) {
+        case RowColumn::subnet:
+            return { ipv6 ? QStringLiteral("2001:db8:ffff:ffff::/64") : QStringLiteral("255.255.255.255/32") };
+        case RowColumn::name:
+            return { QStringLiteral("名称名称名称名称名称") };
+        case RowColumn::mask:
+            return { QStringLiteral("255.255.255.255") };
+        case RowColumn::range:
+        case RowColumn::usable_range:
+            return { ipv6 ? QStringLiteral("2001:db8:ffff:ffff:: - 2001:db8:ffff:ffff:ffff:ffff:ffff:ffff")
+                          : QStringLiteral("255.255.255.255 - 255.255.255.255") };
+        case RowColumn::usable_count:
+            return { QStringLiteral("4294967296"), QStringLiteral("4294967296 个 /64") };
+        case RowColumn::note:
+            return { QStringLiteral("备注备注备注备注备注") };
+        }
+        return {};
+    }
+
+}
+
+PlanTableModel::PlanTableModel(const plan::Plan& plan, QObject* parent)
+    : QAbstractTableModel(parent)
+    , plan_(&plan)
+{
+}
+
+void PlanTableModel::show(const plan::Plan& plan)
+{
+    beginResetModel();
+    plan_ = &plan;
+    endResetModel();
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void PlanTableModel::changed(const plan::Change& change)
+{
+    switch (change.kind) {
+    case plan::ChangeKind::structure:
+        rows_changed();
+        break;
+    case plan::ChangeKind::roots:
+        rows_changed();
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        break;
+    case plan::ChangeKind::labels:
+    case plan::ChangeKind::reservation:
+        all_cells_changed();
+        break;
+    case plan::ChangeKind::title:
+        break;
+    }
+}
+
+// A reset costs nothing per row here: the view keeps nothing per row either.
+void PlanTableModel::rows_changed()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+// The view repaints what is in sight; no row is read for it.
+void PlanTableModel::all_cells_changed()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void PlanTableModel::set_theme(plan::Theme theme)
+{
+    if (theme == theme_)
+        return;
+    theme_ = theme;
+    all_cells_changed();
+}
+
+bool PlanTableModel::is_root_row(int row) const
+{
+    return row >= 0 && row < rowCount() && plan_->is_root(plan_->node_at_row(static_cast<std::size_t>(row)));
+}
+
+int PlanTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(plan_->row_count());
+}
+
+int PlanTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(planner::row_columns.size());
+}
+
+QVariant PlanTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    // A view asks for a dozen roles a cell; only these find the row's node.
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+    case Qt::ToolTipRole:
+    case Qt::FontRole:
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+        break;
+    default:
+        return {};
+    }
+    const plan::NodeId node = plan_->node_at_row(static_cast<std::size_t>(index.row()));
+    const auto column = static_cast<planner::RowColumn>(index.column());
+    const bool root = plan_->is_root(node);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        if (root && index.column() >= summary_column)
+            return index.column() == summary_column ? to_qstring(planner::summary_line(*plan_, node)) : QString();
+        return to_qstring(planner::cell_text(*plan_, node, column));
+    case Qt::ToolTipRole:
+        if (column == planner::RowColumn::note && !root)
+            return to_qstring(plan_->labels(node).note);
+        return {};
+    case Qt::FontRole:
+        if (root) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        return {};
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+        if (const auto colours = planner::row_colours(plan_->labels(node), theme_))
+            return qt_colour(role == Qt::BackgroundRole ? colours->background : colours->text);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant PlanTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    const auto column = static_cast<planner::RowColumn>(section);
+    if (role == Qt::DisplayRole) {
+        return to_qstring(column == planner::RowColumn::mask
+                ? planner::mask_title(*plan_)
+                : planner::row_columns[static_cast<std::size_t>(section)].title);
+    }
+    if (role == widest_texts_role)
+        return widest_texts(column, planner::holds_ipv6(*plan_));
+    return {};
+}
+
+} // namespace kestrin

@@ -1,0 +1,33 @@
+#include "app/plan_table_view.h"
+
+#include "app/divisions_area.h"
+#include "app/plan_table_model.h"
+
+namespace kestrin {
+
+PlanTableView::PlanTableView(QWidget* parent)
+    : RowTableView(parent)
+    , divisions_(new DivisionsArea(*this))
+{
+    // Named rows show their colours; alternate shading would fight them.
+    setAlternatingRowColors(false);
+}
+
+void PlanTableView::set_plan_model(PlanTableModel* model)
+{
+    model_ = model;
+    setModel(model);
+    // Every change of the rows or their labels changes the divisions in sight.
+    connect(model, &QAbstractItemModel::modelReset, divisions_, [this] { divisions_->refresh(); });
+    connect(model, &QAbstractItemModel::dataChanged, divisions_, [this] { divisions_->refresh(); });
+    divisions_->refresh();
+}
+
+int PlanTableView::joined_columns(qint64 row, int column) const
+{
+    if (model_ != nullptr && column == PlanTableModel::summary_column && model_->is_root_row(static_cast<int>(row)))
+        return model_->columnCount() - column;
+    return 1;
+}
+
+} // namespace kestrin

@@ -1,0 +1,2 @@
+// Must not compile: the plan layer cannot see app/window_binding.h.
+#include "app/window_binding.h"

@@ -1,0 +1,2 @@
+// Must not compile: the planner cannot see window/window_model.h.
+#include "window/window_model.h"

@@ -1,0 +1,2 @@
+// Must not compile: the report layer cannot see plan/plan.h.
+#include "plan/plan.h"

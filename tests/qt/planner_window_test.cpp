@@ -1,0 +1,670 @@
+// The planner window driven as a user drives it, offscreen: keys on the rows, clicks on the divisions,
+// the dialogs answered by typing, the menus' actions; what each does to the plan, the rows, the selection
+// and the status bar, undo and redo, refusals that change nothing, and a plan of a million leaves opened,
+// scrolled and read through the accessibility interfaces. What the rows say and where the divisions go is
+// tested without Qt in tests/unit (planner.*).
+#include "app/divisions_area.h"
+#include "app/plan_table_model.h"
+#include "app/plan_table_view.h"
+#include "app/planner_window.h"
+#include "app/qt_text.h"
+#include "cidr/block_text.h"
+#include "planner/divisions.h"
+#include "planner/plan_rows.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace kestrin;
+
+namespace {
+
+cidr::AnyBlock block(std::string_view text)
+{
+    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
+}
+
+QString text_of(cidr::AnyBlock any)
+{
+    return to_qstring(std::visit([](auto b) { return cidr::block_text(b); }, any));
+}
+
+plan::Plan plan_of(std::initializer_list<plan::Edit> edits)
+{
+    plan::Plan plan;
+    for (const plan::Edit& edit : edits) {
+        const plan::Outcome outcome = plan::apply(plan, edit);
+        if (const auto* refusal = std::get_if<plan::Refusal>(&outcome))
+            qFatal("%s", refusal->reason.c_str());
+    }
+    return plan;
+}
+
+// A shown planner on a plan, active, with the keyboard where it opens.
+struct Planner {
+    std::unique_ptr<PlannerWindow> window;
+
+    explicit Planner(plan::Plan plan)
+        : window(make_planner_window(plan::Document(std::move(plan))))
+    {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        // The divisions take their width on the turn after the rows are laid out.
+        QApplication::processEvents();
+    }
+
+    const plan::Plan& plan() const { return window->document().plan(); }
+    PlanTableView& rows() const { return window->rows(); }
+    DivisionsArea& divisions() const { return rows().divisions(); }
+
+    // A key to the widget with the keyboard; the offscreen platform gives the window back its activation
+    // after a dialog closes only when asked.
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        if (QApplication::focusWidget() == nullptr)
+            QApplication::setActiveWindow(window.get());
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    QString selected_text() const
+    {
+        const auto node = window->selected_node();
+        return node ? text_of(plan().block(*node)) : QString();
+    }
+
+    bool is_leaf(std::string_view text) const
+    {
+        const auto node = plan().find(block(text));
+        return node && plan().is_leaf(*node);
+    }
+
+    const plan::Labels& labels(std::string_view text) const { return plan().labels(*plan().find(block(text))); }
+
+    void select(std::string_view text) const { window->select_row(plan().rows_of(*plan().find(block(text))).first); }
+
+    // The division of a block in sight, and where to click it.
+    std::optional<planner::Division> division(std::string_view text, planner::DivisionAction action) const
+    {
+        for (const planner::Division& division : divisions().in_sight().divisions) {
+            if (division.block == block(text) && division.action == action)
+                return division;
+        }
+        return std::nullopt;
+    }
+
+    void click(std::string_view text, planner::DivisionAction action) const
+    {
+        const auto found = division(text, action);
+        QVERIFY2(found, text.data());
+        const QRect area = divisions().division_rect(*found).intersected(divisions().rect());
+        QTest::mouseClick(&divisions(), Qt::LeftButton, {}, area.center());
+    }
+
+    QAction* action(const QString& name) const { return window->findChild<QAction*>(name); }
+    QAction* action_titled(const QString& text) const
+    {
+        for (QAction* action : window->findChildren<QAction*>()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+};
+
+// Answers the next modal dialog once it is up: `answer` gets it and types, clicks or closes as a user does.
+void when_dialog(std::function<void(QWidget*)> answer)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [answer, poll] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr || !dialog->isVisible()) {
+            QTimer::singleShot(10, *poll);
+            return;
+        }
+        answer(dialog);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// Types text as a keyboard or an input method sends it: QTest's key clicks know ASCII only.
+void type(QWidget* widget, const QString& text)
+{
+    for (const QChar character : text) {
+        if (character == QLatin1Char('\n')) {
+            QTest::keyClick(widget, Qt::Key_Return);
+            continue;
+        }
+        if (character.unicode() < 0x80) {
+            QTest::keyClick(widget, character.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+// Types into a text dialog and presses Enter.
+void type_and_enter(QWidget* dialog, const QString& text)
+{
+    QWidget* box = dialog->focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->selectAll();
+    type(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+} // namespace
+
+class PlannerWindowTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensWithTheFirstRowSelectedAndKeysOnTheRows();
+    void anEmptyPlanTakesItsFirstNetwork();
+    void dividesAndJoinsByKeyWithUndoAndRedo();
+    void dividesAndJoinsByClickingTheDivisions();
+    void hoveringABarMarksTheRowsItJoins();
+    void namesColoursAndClearsWithUndo();
+    void aRefusedEditChangesNothingAndSaysWhy();
+    void aJoinThatRemovesLabelsAsksFirst();
+    void dividesToALengthAndByNibble();
+    void findsByNameAndByAddress();
+    void findsAFreeBlock();
+    void allocatesWithAPreview();
+    void addsRemovesCollapsesAndRenamesRoots();
+    void copiesTheSelectedRowsWithAHeading();
+    void sidePanelShowsTheBlockAndEditsItsNote();
+    void theDocumentCanBeReplacedAndSaysWhenModified();
+    void aMillionLeavesOpenScrollAndReadAccessibly();
+};
+
+void PlannerWindowTest::opensWithTheFirstRowSelectedAndKeysOnTheRows()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") } }));
+    QCOMPARE(planner.window->selected_row(), std::optional<std::size_t>(0));
+    QCOMPARE(QApplication::focusWidget(), &planner.rows());
+    planner.key(Qt::Key_D);
+    QVERIFY(planner.is_leaf("10.0.0.0/25"));
+    QVERIFY(planner.is_leaf("10.0.0.128/25"));
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.0/25"));
+}
+
+void PlannerWindowTest::anEmptyPlanTakesItsFirstNetwork()
+{
+    Planner planner { plan::Plan {} };
+    QCOMPARE(planner.rows().model()->rowCount(), 0);
+    QCOMPARE(planner.window->selected_row(), std::nullopt);
+    QCOMPARE(QApplication::focusWidget(), &planner.rows());
+    planner.key(Qt::Key_D);
+    QCOMPARE(planner.plan().root_count(), 0u);
+    // A plain IPv4 address is its class's network, as the calculator reads it.
+    when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("192.168.7.0")); });
+    planner.action_titled(QStringLiteral("添加网络…"))->trigger();
+    QCOMPARE(planner.selected_text(), QStringLiteral("192.168.7.0/24"));
+    planner.key(Qt::Key_D);
+    QVERIFY(planner.is_leaf("192.168.7.128/25"));
+    when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("not a network")); });
+    planner.action_titled(QStringLiteral("添加网络…"))->trigger();
+    QCOMPARE(planner.window->status_text(), QStringLiteral("“not a network”不是网络"));
+    QCOMPARE(planner.plan().root_count(), 1u);
+}
+
+void PlannerWindowTest::dividesAndJoinsByKeyWithUndoAndRedo()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") }, plan::Divide { block("10.0.0.0/24") } }));
+    planner.select("10.0.0.0/25");
+    planner.key(Qt::Key_D);
+    QVERIFY(planner.is_leaf("10.0.0.0/26"));
+    QCOMPARE(planner.rows().model()->rowCount(), 4);
+    planner.key(Qt::Key_Down);
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.64/26"));
+    planner.key(Qt::Key_J);
+    QVERIFY(planner.is_leaf("10.0.0.0/25"));
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.0/25"));
+    QCOMPARE(planner.rows().model()->rowCount(), 3);
+
+    planner.key(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(planner.is_leaf("10.0.0.64/26"));
+    QCOMPARE(planner.rows().model()->rowCount(), 4);
+    planner.key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(planner.is_leaf("10.0.0.0/25"));
+    planner.key(Qt::Key_Z, Qt::ControlModifier);
+    planner.key(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(planner.is_leaf("10.0.0.0/25"));
+    QVERIFY(!planner.window->document().can_undo());
+    planner.key(Qt::Key_Y, Qt::ControlModifier);
+    planner.key(Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(planner.is_leaf("10.0.0.0/25"));
+    QVERIFY(!planner.window->document().can_redo());
+    QVERIFY(planner.action_titled(QStringLiteral("撤销 合并为 10.0.0.0/25")) != nullptr);
+}
+
+void PlannerWindowTest::dividesAndJoinsByClickingTheDivisions()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") }, plan::Divide { block("10.0.0.0/24") } }));
+    planner.click("10.0.0.128/25", planner::DivisionAction::divide);
+    QVERIFY(planner.is_leaf("10.0.0.192/26"));
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.128/26"));
+    planner.click("10.0.0.128/25", planner::DivisionAction::join);
+    QVERIFY(planner.is_leaf("10.0.0.128/25"));
+    planner.click("10.0.0.0/24", planner::DivisionAction::join);
+    QVERIFY(planner.is_leaf("10.0.0.0/24"));
+    QCOMPARE(planner.rows().model()->rowCount(), 1);
+    planner.key(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(planner.is_leaf("10.0.0.128/25"));
+
+    // The smallest block of the rule: its cell says why, and nothing changes.
+    Planner hosts(plan_of({ plan::AddRoot { block("192.0.2.0/31") }, plan::Divide { block("192.0.2.0/31") } }));
+    const plan::Plan before = hosts.plan();
+    hosts.click("192.0.2.1/32", planner::DivisionAction::divide);
+    QVERIFY(hosts.plan() == before);
+    QCOMPARE(hosts.window->status_text(), QStringLiteral("192.0.2.1/32 已是标准规则下最小的块"));
+}
+
+void PlannerWindowTest::hoveringABarMarksTheRowsItJoins()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") }, plan::Divide { block("10.0.0.0/24") },
+        plan::Divide { block("10.0.0.0/25") }, plan::SetName { block("10.0.0.0/25"), "办公楼" },
+        plan::SetName { block("10.0.0.64/26"), "访客" },
+        plan::SetColour { block("10.0.0.64/26"), plan::NamedColour::teal },
+        plan::SetNote { block("10.0.0.64/26"), "二层\n三层" } }));
+    const auto bar = planner.division("10.0.0.0/25", planner::DivisionAction::join);
+    QVERIFY(bar);
+    QCOMPARE(bar->tooltip, std::string("合并为 10.0.0.0/25"));
+    QCOMPARE(bar->label, std::string("办公楼"));
+    QTest::mouseMove(&planner.divisions(), planner.divisions().division_rect(*bar).center());
+    QCOMPARE(planner.rows().marked_rows(), (std::pair<qint64, qint64>(1, 2)));
+    // A picture of the window as it is now, where asked for one.
+    if (const QString path = qEnvironmentVariable("KESTRIN_PLANNER_SCREENSHOT"); !path.isEmpty())
+        QVERIFY(planner.window->grab().save(path));
+    const auto cell = planner.division("10.0.0.128/25", planner::DivisionAction::divide);
+    QTest::mouseMove(&planner.divisions(), planner.divisions().division_rect(*cell).center());
+    QCOMPARE(planner.rows().marked_rows().second, 0);
+}
+
+void PlannerWindowTest::namesColoursAndClearsWithUndo()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") }, plan::Divide { block("10.0.0.0/24") } }));
+    planner.select("10.0.0.128/25");
+    when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("数据库")); });
+    planner.key(Qt::Key_F2);
+    QCOMPARE(planner.labels("10.0.0.128/25").name, std::string("数据库"));
+    const QModelIndex name_cell = planner.rows().model()->index(2, 1);
+    QCOMPARE(name_cell.data().toString(), QStringLiteral("数据库"));
+
+    planner.action(QStringLiteral("colour_blue"))->trigger();
+    QCOMPARE(planner.labels("10.0.0.128/25").colour, std::optional<plan::Colour>(plan::NamedColour::blue));
+    const plan::Theme theme = planner.rows().plan_model()->theme();
+    const plan::Rgb shade = plan::Colour(plan::NamedColour::blue).background(theme);
+    QCOMPARE(name_cell.data(Qt::BackgroundRole).value<QColor>(), QColor(shade.red, shade.green, shade.blue));
+    const QColor text = name_cell.data(Qt::ForegroundRole).value<QColor>();
+    QVERIFY(plan::contrast_ratio(shade,
+                plan::Rgb { static_cast<std::uint8_t>(text.red()), static_cast<std::uint8_t>(text.green()),
+                    static_cast<std::uint8_t>(text.blue()) })
+        >= 4.5);
+
+    // In a dark palette the row takes the colour's dark shade, its text still readable.
+    QPalette dark = planner.window->palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, Qt::white);
+    planner.window->setPalette(dark);
+    QCOMPARE(planner.rows().plan_model()->theme(), plan::Theme::dark);
+    const plan::Rgb dark_shade = plan::Colour(plan::NamedColour::blue).background(plan::Theme::dark);
+    QCOMPARE(
+        name_cell.data(Qt::BackgroundRole).value<QColor>(), QColor(dark_shade.red, dark_shade.green, dark_shade.blue));
+    const QColor dark_text = name_cell.data(Qt::ForegroundRole).value<QColor>();
+    QVERIFY(plan::contrast_ratio(dark_shade,
+                plan::Rgb { static_cast<std::uint8_t>(dark_text.red()), static_cast<std::uint8_t>(dark_text.green()),
+                    static_cast<std::uint8_t>(dark_text.blue()) })
+        >= 4.5);
+    planner.window->setPalette(QPalette());
+
+    when_dialog([](QWidget* dialog) {
+        auto* box = dialog->findChild<QPlainTextEdit*>();
+        type(box, QStringLiteral("第一行"));
+        QTest::keyClick(box, Qt::Key_Return);
+        type(box, QStringLiteral("第二行"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    planner.key(Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(planner.labels("10.0.0.128/25").note, std::string("第一行\n第二行"));
+    QCOMPARE(planner.rows().model()->index(2, 6).data().toString(), QStringLiteral("第一行"));
+
+    planner.key(Qt::Key_Delete);
+    QVERIFY(planner.labels("10.0.0.128/25").empty());
+    QVERIFY(!planner.rows().model()->index(2, 1).data(Qt::BackgroundRole).isValid());
+    planner.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(planner.labels("10.0.0.128/25").name, std::string("数据库"));
+    planner.key(Qt::Key_Z, Qt::ControlModifier);
+    planner.key(Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!planner.labels("10.0.0.128/25").colour);
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.128/25"));
+}
+
+void PlannerWindowTest::aRefusedEditChangesNothingAndSaysWhy()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") }, plan::Divide { block("10.0.0.0/24") },
+        plan::DivideTo { block("10.0.0.128/25"), 30 } }));
+    const plan::Plan before = planner.plan();
+    // D on a root's own row: the root is divided already.
+    planner.window->select_row(0);
+    planner.key(Qt::Key_D);
+    QVERIFY(planner.plan() == before);
+    plan::Plan copy = before;
+    const auto refusal = std::get<plan::Refusal>(plan::apply(copy, plan::Divide { block("10.0.0.0/24") }));
+    QCOMPARE(planner.window->status_text(), to_qstring(refusal.reason));
+    QVERIFY(!planner.window->document().can_undo());
+
+    // A rule whose smallest block is larger than a leaf: refused, naming it, the menu still on the old rule.
+    planner.action(QStringLiteral("rule_aws"))->trigger();
+    QVERIFY(planner.plan() == before);
+    QVERIFY(planner.window->status_text().contains(QStringLiteral("10.0.0.128/30")));
+    QVERIFY(planner.action(QStringLiteral("rule_standard"))->isChecked());
+    QVERIFY(!planner.action(QStringLiteral("rule_aws"))->isChecked());
+
+    planner.action(QStringLiteral("rule_aws"))->setChecked(false);
+    Planner roomy(plan_of({ plan::AddRoot { block("10.0.0.0/24") } }));
+    roomy.action(QStringLiteral("rule_azure"))->trigger();
+    QCOMPARE(roomy.plan().reservation(), plan::Reservation::azure);
+    QCOMPARE(roomy.rows().model()->index(0, 0).data().toString(), QStringLiteral("10.0.0.0/24"));
+    roomy.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(roomy.plan().reservation(), plan::Reservation::standard);
+    QVERIFY(roomy.action(QStringLiteral("rule_standard"))->isChecked());
+}
+
+void PlannerWindowTest::aJoinThatRemovesLabelsAsksFirst()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") }, plan::Divide { block("10.0.0.0/24") },
+        plan::SetName { block("10.0.0.0/25"), "web" } }));
+    planner.select("10.0.0.128/25");
+    QString asked;
+    when_dialog([&asked](QWidget* dialog) {
+        asked = qobject_cast<QMessageBox*>(dialog)->text();
+        qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::Cancel)->click();
+    });
+    planner.key(Qt::Key_J);
+    QCOMPARE(
+        asked, QStringLiteral("合并 10.0.0.0/24 会去掉其下 1 个带名称、备注或颜色的块（撤销可以找回）。仍要合并吗？"));
+    QVERIFY(planner.is_leaf("10.0.0.0/25"));
+
+    when_dialog([](QWidget* dialog) { qobject_cast<QMessageBox*>(dialog)->button(QMessageBox::Yes)->click(); });
+    planner.key(Qt::Key_J);
+    QVERIFY(planner.is_leaf("10.0.0.0/24"));
+    planner.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(planner.labels("10.0.0.0/25").name, std::string("web"));
+}
+
+void PlannerWindowTest::dividesToALengthAndByNibble()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/16") }, plan::AddRoot { block("2001:db8::/48") } }));
+    QString shown;
+    when_dialog([&shown](QWidget* dialog) {
+        auto* length = dialog->findChild<QSpinBox*>(QStringLiteral("length"));
+        length->setValue(20);
+        shown = dialog->findChild<QLabel*>(QStringLiteral("outcome"))->text();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    planner.key(Qt::Key_D, Qt::ShiftModifier);
+    QCOMPARE(shown, QStringLiteral("将得到 16 个 /20"));
+    QVERIFY(planner.is_leaf("10.0.240.0/20"));
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.0/20"));
+
+    planner.select("2001:db8::/48");
+    planner.key(Qt::Key_N);
+    QVERIFY(planner.is_leaf("2001:db8:0:f000::/52"));
+    QCOMPARE(planner.selected_text(), QStringLiteral("2001:db8::/52"));
+}
+
+void PlannerWindowTest::findsByNameAndByAddress()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") }, plan::DivideTo { block("10.0.0.0/24"), 26 },
+        plan::SetName { block("10.0.0.64/26"), "Web" }, plan::SetName { block("10.0.0.192/26"), "web-2" } }));
+    when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("web")); });
+    planner.key(Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.64/26"));
+    // Again: the next one, the text kept.
+    when_dialog([](QWidget* dialog) { QTest::keyClick(dialog->focusWidget(), Qt::Key_Return); });
+    planner.key(Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.192/26"));
+    when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("10.0.0.130")); });
+    planner.key(Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.128/26"));
+    when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("nothing")); });
+    planner.key(Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.128/26"));
+    QCOMPARE(planner.window->status_text(), QStringLiteral("找不到“nothing”"));
+}
+
+void PlannerWindowTest::findsAFreeBlock()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") }, plan::Divide { block("10.0.0.0/24") },
+        plan::SetName { block("10.0.0.0/25"), "used" } }));
+    when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("/26")); });
+    planner.key(Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(planner.is_leaf("10.0.0.128/26"));
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.128/26"));
+
+    const plan::Plan before = planner.plan();
+    when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("/40")); });
+    planner.key(Qt::Key_G, Qt::ControlModifier);
+    QVERIFY(planner.plan() == before);
+    QCOMPARE(planner.window->status_text(), QStringLiteral("“/40” 不是 /0 到 /32 之间的前缀长度"));
+}
+
+void PlannerWindowTest::allocatesWithAPreview()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") } }));
+    QString preview;
+    when_dialog([&preview](QWidget* dialog) {
+        type(dialog->findChild<QPlainTextEdit*>(QStringLiteral("needs")), QStringLiteral("web 100\ndb 20"));
+        preview = dialog->findChild<QPlainTextEdit*>(QStringLiteral("preview"))->toPlainText();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    planner.action_titled(QStringLiteral("按主机数分配…"))->trigger();
+    QCOMPARE(preview,
+        QStringLiteral("10.0.0.0/25  web\n10.0.0.128/27  db\n10.0.0.160/27  （空闲）\n10.0.0.192/26  （空闲）\n"));
+    QCOMPARE(planner.labels("10.0.0.0/25").name, std::string("web"));
+    QCOMPARE(planner.labels("10.0.0.128/27").name, std::string("db"));
+    QVERIFY(planner.is_leaf("10.0.0.192/26"));
+
+    // Needs that do not fit: the preview says so and the dialog cannot be accepted.
+    planner.select("10.0.0.192/26");
+    bool could_accept = true;
+    when_dialog([&](QWidget* dialog) {
+        QTest::keyClicks(dialog->findChild<QPlainTextEdit*>(QStringLiteral("needs")), QStringLiteral("big 500"));
+        preview = dialog->findChild<QPlainTextEdit*>(QStringLiteral("preview"))->toPlainText();
+        could_accept = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->isEnabled();
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    planner.action_titled(QStringLiteral("按主机数分配…"))->trigger();
+    QVERIFY(!could_accept);
+    QVERIFY(!preview.isEmpty());
+}
+
+void PlannerWindowTest::addsRemovesCollapsesAndRenamesRoots()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") }, plan::Divide { block("10.0.0.0/24") } }));
+    QAction* add = planner.action_titled(QStringLiteral("添加网络…"));
+    const int ipv4_width = planner.rows().columnWidth(3);
+    when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("2001:db8::/48")); });
+    add->trigger();
+    QCOMPARE(planner.plan().root_count(), 2u);
+    // An IPv6 root widens the range columns for its addresses.
+    QVERIFY(planner.rows().columnWidth(3) > ipv4_width);
+    QCOMPARE(planner.selected_text(), QStringLiteral("2001:db8::/48"));
+    QCOMPARE(planner.rows().model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("掩码/前缀"));
+
+    const plan::Plan before = planner.plan();
+    when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("10.0.0.0/16")); });
+    add->trigger();
+    QVERIFY(planner.plan() == before);
+    QVERIFY(planner.window->status_text().contains(QStringLiteral("10.0.0.0/24")));
+
+    // A root's own row holds its summary after its name.
+    QCOMPARE(planner.rows().model()->index(0, PlanTableModel::summary_column).data().toString(),
+        to_qstring(planner::summary_line(planner.plan(), planner.plan().root(0))));
+
+    planner.select("10.0.0.128/25");
+    planner.key(Qt::Key_Minus);
+    QCOMPARE(planner.rows().model()->rowCount(), 2);
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.0/24"));
+    planner.key(Qt::Key_Plus);
+    QCOMPARE(planner.rows().model()->rowCount(), 4);
+
+    when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("办公网")); });
+    planner.action_titled(QStringLiteral("重命名网络…"))->trigger();
+    QCOMPARE(planner.labels("10.0.0.0/24").name, std::string("办公网"));
+
+    planner.select("10.0.0.0/25");
+    planner.key(Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(planner.plan().root_count(), 1u);
+    planner.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(planner.plan().root_count(), 2u);
+    QCOMPARE(planner.labels("10.0.0.0/24").name, std::string("办公网"));
+    QVERIFY(planner.is_leaf("10.0.0.128/25"));
+}
+
+void PlannerWindowTest::copiesTheSelectedRowsWithAHeading()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") }, plan::DivideTo { block("10.0.0.0/24"), 26 },
+        plan::SetName { block("10.0.0.64/26"), "web" } }));
+    planner.select("10.0.0.0/26");
+    planner.key(Qt::Key_Down, Qt::ShiftModifier);
+    planner.key(Qt::Key_C, Qt::ControlModifier);
+    const planner::RowRange rows[] = { { 1, 2 } };
+    QCOMPARE(QApplication::clipboard()->text(), to_qstring(planner::copied_text(planner.plan(), rows)));
+    QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("子网\t名称\t掩码\t")));
+}
+
+void PlannerWindowTest::sidePanelShowsTheBlockAndEditsItsNote()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("192.168.1.0/24") }, plan::Divide { block("192.168.1.0/24") } }));
+    QDockWidget& panel = planner.window->details_panel();
+    QVERIFY(panel.isVisible());
+    planner.select("192.168.1.128/25");
+    auto* report = panel.findChild<QPlainTextEdit*>(QStringLiteral("details_report"));
+    QVERIFY(report->toPlainText().contains(QStringLiteral("通配符掩码: 0.0.0.127")));
+    QVERIFY(report->toPlainText().contains(QStringLiteral("反向区域")));
+
+    auto* note = panel.findChild<QPlainTextEdit*>(QStringLiteral("details_note"));
+    auto* apply = panel.findChild<QPushButton*>(QStringLiteral("details_note_apply"));
+    QVERIFY(!apply->isEnabled());
+    note->setFocus();
+    type(note, QStringLiteral("机柜 7"));
+    // A letter typed in the note is text, not a key of the rows.
+    QTest::keyClicks(note, QStringLiteral("D"));
+    QVERIFY(planner.is_leaf("192.168.1.128/25"));
+    QVERIFY(apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QCOMPARE(planner.labels("192.168.1.128/25").note, std::string("机柜 7D"));
+
+    QAction* toggle = planner.action(QStringLiteral("toggle_details"));
+    toggle->trigger();
+    QVERIFY(!panel.isVisible());
+    toggle->trigger();
+    QVERIFY(panel.isVisible());
+}
+
+void PlannerWindowTest::theDocumentCanBeReplacedAndSaysWhenModified()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/24") } }));
+    QSignalSpy modified(planner.window.get(), &PlannerWindow::modified_changed);
+    QSignalSpy changed(planner.window.get(), &PlannerWindow::document_changed);
+    QVERIFY(planner.window->file_menu() != nullptr);
+    planner.key(Qt::Key_D);
+    QCOMPARE(modified.count(), 1);
+    QCOMPARE(modified.last().at(0).toBool(), true);
+    planner.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(modified.count(), 2);
+    QCOMPARE(modified.last().at(0).toBool(), false);
+    QCOMPARE(changed.count(), 2);
+
+    // The files' owner keeps the window open while a question about unsaved changes is answered "取消".
+    bool may_close = false;
+    planner.window->set_close_guard([&may_close] { return may_close; });
+    QVERIFY(!planner.window->close());
+    QVERIFY(planner.window->isVisible());
+    may_close = true;
+    QVERIFY(planner.window->close());
+    planner.window->show();
+    QApplication::setActiveWindow(planner.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(planner.window.get()));
+
+    planner.window->set_document(plan::Document(plan_of({ plan::AddRoot { block("2001:db8::/32") } })));
+    QCOMPARE(planner.selected_text(), QStringLiteral("2001:db8::/32"));
+    QCOMPARE(planner.rows().model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("前缀"));
+    QCOMPARE(QApplication::focusWidget(), &planner.rows());
+    planner.key(Qt::Key_N);
+    QVERIFY(planner.is_leaf("2001:db8::/36"));
+}
+
+void PlannerWindowTest::aMillionLeavesOpenScrollAndReadAccessibly()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/8") }, plan::DivideTo { block("10.0.0.0/8"), 28 } }));
+    const int rows = (1 << 20) + 1;
+    QCOMPARE(planner.rows().model()->rowCount(), rows);
+    planner.key(Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.255.255.240/28"));
+    planner.key(Qt::Key_PageUp);
+    QVERIFY(*planner.window->selected_row() < static_cast<std::size_t>(rows - 1));
+    planner.rows().verticalScrollBar()->setValue(planner.rows().verticalScrollBar()->maximum() / 2);
+    QApplication::processEvents();
+
+    // The divisions in sight: a screenful, not the plan.
+    const auto& in_sight = planner.divisions().in_sight();
+    QCOMPARE(in_sight.levels, 21);
+    QVERIFY(in_sight.divisions.size() < 200);
+
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&planner.rows());
+    QVERIFY(table != nullptr);
+    QAccessibleTableInterface* cells = table->tableInterface();
+    QVERIFY(cells != nullptr);
+    QCOMPARE(cells->rowCount(), rows);
+    QCOMPARE(cells->cellAt(rows - 1, 0)->text(QAccessible::Name), QStringLiteral("10.255.255.240/28"));
+    QCOMPARE(cells->cellAt(1, 3)->text(QAccessible::Name), QStringLiteral("10.0.0.0 - 10.0.0.15"));
+
+    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(&planner.divisions());
+    QVERIFY(area != nullptr);
+    QCOMPARE(area->childCount(), static_cast<int>(in_sight.divisions.size()));
+    int pair_bar = -1;
+    for (int index = 0; index < area->childCount(); ++index) {
+        QAccessibleInterface* button = area->child(index);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(area->indexOfChild(button), index);
+        const QString name = button->text(QAccessible::Name);
+        QVERIFY2(
+            name.startsWith(QStringLiteral("合并 ")) || name.startsWith(QStringLiteral("划分 ")), qPrintable(name));
+        if (pair_bar < 0 && name.endsWith(QStringLiteral("/27")) && name.startsWith(QStringLiteral("合并 ")))
+            pair_bar = index;
+    }
+    QVERIFY(pair_bar >= 0);
+    QAccessibleInterface* button = area->child(pair_bar);
+    const QString joined = button->text(QAccessible::Name).mid(3);
+    button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(planner.rows().model()->rowCount(), rows - 1);
+    QVERIFY(planner.is_leaf(to_utf8(joined)));
+    QCOMPARE(planner.selected_text(), joined);
+    planner.key(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(planner.rows().model()->rowCount(), rows);
+}
+
+QTEST_MAIN(PlannerWindowTest)
+#include "planner_window_test.moc"

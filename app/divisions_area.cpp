@@ -129,7 +129,8 @@ void DivisionsArea::schedule_fit()
 
 bool DivisionsArea::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_.viewport() && event->type() == QEvent::Resize)
+    // The event's type first: while the view is being destroyed its viewport is no longer there to ask for.
+    if (event->type() == QEvent::Resize && watched == view_.viewport())
         schedule_fit();
     return QWidget::eventFilter(watched, event);
 }

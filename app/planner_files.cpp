@@ -251,7 +251,7 @@ bool PlannerFiles::save_to(const std::filesystem::path& path)
     origin_.file = path;
     origin_.stamp = std::get<planner::FileStamp>(saved);
     origin_.unsaved = false;
-    window_.document().mark_saved();
+    window_.mark_saved();
     recovery_timer_.stop();
     rename_recovery(old_name);
     update_title();

@@ -267,23 +267,11 @@ void PlannerSession::recovery_failed(const std::string& reason)
         window->show_status(QStringLiteral("恢复副本没有写成：") + to_qstring(reason));
 }
 
-std::unique_ptr<PlannerSession> open_planner(const std::vector<std::string>& files_or_networks)
+std::unique_ptr<PlannerSession> open_planner(
+    std::span<const std::string> files, std::span<const cidr::AnyBlock> networks)
 {
     auto session = std::make_unique<PlannerSession>(PlannerSession::places_from_environment());
     session->offer_recovery();
-    std::vector<cidr::AnyBlock> networks;
-    std::vector<std::string> files;
-    for (const std::string& operand : files_or_networks) {
-        std::error_code ignored;
-        const bool names_file = operand.ends_with(".kplan") || std::filesystem::exists(operand, ignored);
-        const auto block = names_file
-            ? std::nullopt
-            : cidr::read_any_block(operand, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole);
-        if (block)
-            networks.push_back(block->block);
-        else
-            files.push_back(operand);
-    }
     if (!networks.empty())
         session->open_roots(networks);
     for (const std::string& file : files) {
@@ -294,7 +282,7 @@ std::unique_ptr<PlannerSession> open_planner(const std::vector<std::string>& fil
             session->show_refusal(QStringLiteral("无法打开"), *refusal);
         }
     }
-    if (files_or_networks.empty() && session->windows().empty())
+    if (files.empty() && networks.empty() && session->windows().empty())
         session->open_window(plan::Document(), {});
     if (session->windows().empty())
         return nullptr;

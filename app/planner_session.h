@@ -33,7 +33,11 @@ namespace plan {
     class Document;
 }
 
-[[nodiscard]] std::unique_ptr<PlannerSession> open_planner(const std::vector<std::string>& files_or_networks);
+// The planner as `kestrin --planner` opens it, on the files and the networks the command line read: the
+// recovery copies offered first, then a window for each file and one for a new plan of the networks, or an
+// empty plan. Null when nothing opened (each reason shown, and said on standard error).
+[[nodiscard]] std::unique_ptr<PlannerSession> open_planner(
+    std::span<const std::string> files, std::span<const cidr::AnyBlock> networks);
 
 class PlannerSession final : public QObject {
     Q_OBJECT
@@ -84,7 +88,8 @@ public:
     [[nodiscard]] static planner::RecentApplication recent_application();
 
 private:
-    friend std::unique_ptr<PlannerSession> open_planner(const std::vector<std::string>& files_or_networks);
+    friend std::unique_ptr<PlannerSession> open_planner(
+        std::span<const std::string> files, std::span<const cidr::AnyBlock> networks);
 
     [[nodiscard]] std::variant<PlannerWindow*, std::string> open_file_or_reason(
         const std::filesystem::path& path, PlannerWindow* into);
@@ -108,6 +113,10 @@ private:
 // read opens nothing and shows why, also on standard error. The session that owns the windows is returned
 // with them; none when no window opened, after which the program ends with status 1. Keep it until the
 // event loop ends.
-[[nodiscard]] std::unique_ptr<PlannerSession> open_planner(const std::vector<std::string>& files_or_networks);
+// The planner as `kestrin --planner` opens it, on the files and the networks the command line read: the
+// recovery copies offered first, then a window for each file and one for a new plan of the networks, or an
+// empty plan. Null when nothing opened (each reason shown, and said on standard error).
+[[nodiscard]] std::unique_ptr<PlannerSession> open_planner(
+    std::span<const std::string> files, std::span<const cidr::AnyBlock> networks);
 
 } // namespace kestrin

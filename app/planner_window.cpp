@@ -6,6 +6,7 @@
 #include "app/planner_dialogs.h"
 #include "app/qt_text.h"
 #include "cidr/block_text.h"
+#include "cidr/written_block.h"
 #include "planner/block_details.h"
 #include "planner/divisions.h"
 #include "planner/edit_input.h"
@@ -126,7 +127,13 @@ PlannerWindow::PlannerWindow(plan::Document document, QWidget* parent)
     update_details();
 }
 
-PlannerWindow::~PlannerWindow() = default;
+// The view and its model read the document, a member, which is gone before QObject deletes the children; a
+// window deleted while shown would be hidden then, and its header would ask the model for its titles.
+PlannerWindow::~PlannerWindow()
+{
+    delete view_;
+    delete model_;
+}
 
 void PlannerWindow::set_document(plan::Document document)
 {
@@ -140,10 +147,7 @@ void PlannerWindow::set_document(plan::Document document)
     update_details();
     update_actions();
     emit document_changed();
-    if (document_.modified() != was_modified_) {
-        was_modified_ = document_.modified();
-        emit modified_changed(was_modified_);
-    }
+    report_modified();
 }
 
 QAction* PlannerWindow::row_action(QMenu* menu, const QString& text, const QList<QKeySequence>& shortcuts)
@@ -379,6 +383,20 @@ bool PlannerWindow::step(std::optional<plan::Change> (plan::Document::*take)(), 
     return true;
 }
 
+void PlannerWindow::mark_saved()
+{
+    document_.mark_saved();
+    report_modified();
+}
+
+void PlannerWindow::report_modified()
+{
+    if (document_.modified() != was_modified_) {
+        was_modified_ = document_.modified();
+        emit modified_changed(was_modified_);
+    }
+}
+
 void PlannerWindow::shown(const plan::Change& change, std::optional<std::size_t> row)
 {
     model_->changed(change);
@@ -386,10 +404,7 @@ void PlannerWindow::shown(const plan::Change& change, std::optional<std::size_t>
         view_->measure_columns();
     after_change(change.focus, row);
     emit document_changed();
-    if (document_.modified() != was_modified_) {
-        was_modified_ = document_.modified();
-        emit modified_changed(was_modified_);
-    }
+    report_modified();
 }
 
 // The selection follows what the edit says; where it says nothing (the block is gone), the row stays.
@@ -604,12 +619,17 @@ void PlannerWindow::add_network()
     if (!answer)
         return;
     const std::string text = to_utf8(answer->trimmed());
-    const auto written = cidr::read_any_block(text, cidr::PlainAddress::natural_mask, cidr::Ipv4Space::whole);
-    if (!written || !written->zone.empty()) {
-        show_status(QStringLiteral("“%1”不是网络").arg(to_qstring(text)));
+    const auto read = cidr::read_any_block(text, cidr::PlainAddress::natural_mask);
+    if (const auto* fault = std::get_if<cidr::BlockFault>(&read)) {
+        show_status(QStringLiteral("“%1”不是网络：%2").arg(to_qstring(text), to_qstring(cidr::fault_words(*fault))));
         return;
     }
-    apply(plan::AddRoot { written->block });
+    const cidr::WrittenBlock& written = std::get<cidr::WrittenBlock>(read);
+    if (!written.zone.empty()) {
+        show_status(QStringLiteral("“%1”不是网络：网络不带区域（%）").arg(to_qstring(text)));
+        return;
+    }
+    apply(plan::AddRoot { written.block });
 }
 
 void PlannerWindow::remove_network()

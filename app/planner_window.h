@@ -44,6 +44,8 @@ public:
     // The plan and its history, for saving and for recovery copies.
     [[nodiscard]] const plan::Document& document() const { return document_; }
     [[nodiscard]] plan::Document& document() { return document_; }
+    // The plan as it is now is the saved one: modified_changed follows.
+    void mark_saved();
     // Shows another document (a file opened, a recovery copy restored): its first row selected, the keyboard
     // on the rows.
     void set_document(plan::Document document);
@@ -91,6 +93,7 @@ private:
     bool step(std::optional<plan::Change> (plan::Document::*take)(), const plan::Edit* edit, const QString& done,
         const QString& nothing);
     void shown(const plan::Change& change, std::optional<std::size_t> row);
+    void report_modified();
     void after_change(std::optional<cidr::AnyBlock> focus, std::optional<std::size_t> fallback_row);
     void update_actions();
     void update_details();

@@ -5,6 +5,7 @@
 // answer is checked once.
 #include "bench/answer_check.h"
 #include "cidr/block_text.h"
+#include "cidr/written_block.h"
 #include "plan/history.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +24,7 @@ namespace {
 
 cidr::AnyBlock block(std::string_view text)
 {
-    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
+    return std::get<cidr::WrittenBlock>(cidr::read_any_block(text, cidr::PlainAddress::single_address)).block;
 }
 
 // A root divided to one length with every 16th leaf named, as the targets have it.

@@ -8,6 +8,9 @@
 #include "cli/messages.h"
 #include "cli/printer.h"
 #include "cli/usage.h"
+#include "plan/import.h"
+#include "plan/plan_file.h"
+#include "plan/plan_rows.h"
 #include "report/subnet_columns.h"
 #include "text/text_ops.h"
 
@@ -243,6 +246,7 @@ namespace {
         Output& errors;
 
         ExitStatus operator()(const request::Window&) const { return ExitStatus::answered; }
+        ExitStatus operator()(const request::Planner&) const { return ExitStatus::answered; }
 
         ExitStatus operator()(const request::Help&) const
         {
@@ -415,6 +419,73 @@ namespace {
             return status_of(all_read);
         }
 
+        // A plan file, or standard input for "-", read by `read_plan(ReadBytes)`: the plan, or the status after
+        // the one line that says why not.
+        template<typename Read>
+        std::variant<plan::Plan, ExitStatus> read_document(const std::string& file, Read&& read) const
+        {
+            plan::ReadResult read_result = file == "-"
+                ? read([this](char* data, std::size_t size) { return input.read_bytes(data, size); })
+                : read(std::optional<std::string>(file));
+            if (file == "-" && input.error() != 0)
+                return input_failed();
+            if (auto* reason = std::get_if<std::string>(&read_result)) {
+                // A file that could not be opened is named in its reason already.
+                const bool named = reason->find("“" + file + "”") != std::string::npos;
+                report(errors, named ? "kestrin: " + *reason : message(*reason, file));
+                return ExitStatus::input_failed;
+            }
+            return std::get<plan::Plan>(std::move(read_result));
+        }
+
+        // Each root's row and its blocks in the written form; people get a heading above each family's rows,
+        // whose columns differ in width.
+        ExitStatus operator()(const request::Plan& shown) const
+        {
+            auto read = read_document(shown.file, [](auto&& source) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(source)>, std::optional<std::string>>)
+                    return plan::read_plan_file(*source);
+                else
+                    return plan::read_plan(source);
+            });
+            if (const auto* status = std::get_if<ExitStatus>(&read))
+                return *status;
+            const plan::Plan& document = std::get<plan::Plan>(read);
+            Printer printer(shown.format, out);
+            printer.keys<csv_keys<plan::written_columns<Ipv4>>>();
+            std::optional<int> version;
+            plan::visit_written_rows(document, [&](const auto& row) {
+                using F = typename std::decay_t<decltype(row.visited.block)>::family;
+                if (version != F::version) {
+                    if (version && shown.format == Format::text)
+                        out.write("\n");
+                    version = F::version;
+                    printer.heading<plan::written_columns<F>>();
+                }
+                printer.row<plan::written_columns<F>>(row);
+            });
+            return ExitStatus::answered;
+        }
+
+        // The plan in its canonical form, as the plan file writes it.
+        ExitStatus operator()(const request::Import& import) const
+        {
+            const plan::ImportOptions options { import.roots };
+            auto read = read_document(import.file, [&options](auto&& source) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(source)>, std::optional<std::string>>)
+                    return plan::import_plan_file(*source, options);
+                else
+                    return plan::import_plan(source, options);
+            });
+            if (const auto* status = std::get_if<ExitStatus>(&read))
+                return *status;
+            plan::write_plan(std::get<plan::Plan>(read), [this](std::string_view bytes) {
+                out.write(bytes);
+                return !out.failed();
+            });
+            return ExitStatus::answered;
+        }
+
         ExitStatus operator()(const request::Refusal&) const { return ExitStatus::usage; }
     };
 
@@ -422,7 +493,7 @@ namespace {
 
 ExitStatus run(const Request& request, LineReader& input, Output& out, Output& errors)
 {
-    if (std::holds_alternative<request::Window>(request))
+    if (std::holds_alternative<request::Window>(request) || std::holds_alternative<request::Planner>(request))
         return ExitStatus::answered;
     if (const auto* refusal = std::get_if<request::Refusal>(&request)) {
         report(errors, refusal->line);

@@ -20,6 +20,10 @@ enum class Act : std::uint8_t {
     aggregate,
     overlaps,
     exclude,
+    plan,
+    import,
+    root,
+    planner,
     json,
     csv,
     help,
@@ -32,6 +36,13 @@ enum class ValueHint : std::uint8_t {
     prefix_length, // the prefix lengths 0 to 128
 };
 
+// What a shell offers for a mode's operands.
+enum class OperandHint : std::uint8_t {
+    none, // addresses and blocks: nothing to offer
+    plan_file, // plan files (*.kplan)
+    any_file, // any file
+};
+
 struct OptionSpec {
     std::string_view name; // read with one dash or two, as Qt reads its own
     std::string_view short_name; // one letter, or empty
@@ -42,12 +53,15 @@ struct OptionSpec {
     // A mode's usage line, after "kestrin "; empty for an option that is no mode.
     std::string_view synopsis;
     ValueHint value_hint { ValueHint::none };
+    OperandHint operand_hint { OperandHint::none };
 
     [[nodiscard]] constexpr bool takes_value() const { return !value_name.empty(); }
     [[nodiscard]] constexpr bool is_mode() const { return !synopsis.empty(); }
+    // A mode whose answers --json and --csv format: its usage line says so.
+    [[nodiscard]] constexpr bool takes_format() const { return synopsis.find("--json") != std::string_view::npos; }
 };
 
-inline constexpr std::array<OptionSpec, 11> options { {
+inline constexpr std::array<OptionSpec, 15> options { {
     { "print", "", Act::print, "", "不打开窗口，打印每个地址的计算结果；\"-\" 表示从标准输入逐行读取地址",
         "--print [--json | --csv] 地址..." },
     { "split", "", Act::split, "长度", "列出网络中给定前缀长度的全部子网", "--split 长度 [--json | --csv] 网络",
@@ -65,8 +79,19 @@ inline constexpr std::array<OptionSpec, 11> options { {
     { "exclude", "", Act::exclude, "网段",
         "从网络中除去给出的网段（以逗号分隔；可多次给出），把剩下的地址写成最少的\nCIDR 网段",
         "--exclude 网段[,网段...] [--json | --csv] 网络..." },
+    { "plan", "", Act::plan, "",
+        "读取并检查地址规划文件（*.kplan），打印每个网络的汇总和它的各个网段；\n\"-\" 表示从标准输入读取",
+        "--plan [--json | --csv] 文件", ValueHint::none, OperandHint::plan_file },
     { "json", "", Act::json, "", "与以上选项同用，每个结果输出为一行 JSON", "" },
     { "csv", "", Act::csv, "", "与以上选项同用，输出 CSV（RFC 4180）：第一行为各列的键，\n每个结果一行", "" },
+    { "import", "", Act::import, "",
+        "把网页子网计算器导出的 JSON、网段列表（每行一个网段和可选的名称，或 "
+        "CSV）\n或规划文件写成规范的规划文件，输出到标准输出",
+        "--import 文件 [--root 网络]...", ValueHint::none, OperandHint::any_file },
+    { "root", "", Act::root, "网络", "与 --import 同用：网段列表所属的网络（可多次给出）；\n不给出时为各网段的汇总",
+        "" },
+    { "planner", "", Act::planner, "", "打开子网规划窗口：打开规划文件，或以给出的网络新建规划",
+        "--planner [文件.kplan | 网络...]", ValueHint::none, OperandHint::plan_file },
     { "help", "h", Act::help, "", "显示本帮助并退出", "" },
     { "version", "v", Act::version, "", "显示版本并退出", "" },
 } };

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <stdexcept>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace kestrin::cli {
 
@@ -20,6 +21,8 @@ namespace {
         std::string_view mode_argument; // the mode's option as written
         std::string_view value; // the mode's value, for a mode that takes one but --exclude
         std::vector<std::string_view> excluded; // the value of every --exclude, in order
+        std::vector<std::string_view> roots; // the value of every --root, in order
+        std::string_view root_argument; // the first --root as written
         Format format { Format::text };
         bool help { false };
         bool version { false };
@@ -101,6 +104,11 @@ namespace {
                 scan.format = format;
                 continue;
             }
+            case Act::root:
+                if (scan.roots.empty())
+                    scan.root_argument = argument;
+                scan.roots.push_back(*value);
+                continue;
             case Act::help:
                 scan.help = true;
                 continue;
@@ -114,6 +122,9 @@ namespace {
             case Act::aggregate:
             case Act::overlaps:
             case Act::exclude:
+            case Act::plan:
+            case Act::import:
+            case Act::planner:
                 break;
             }
             if (scan.mode && scan.mode->act != option->act)
@@ -132,12 +143,13 @@ namespace {
         return scan;
     }
 
-    // "选项须与 --print、--split、… 或 --exclude 同用": every mode of the options table, in its order.
+    // "选项须与 --print、--split、… 或 --plan 同用": every mode of the options table that --json and --csv
+    // format, in its order.
     std::string modes_reason()
     {
         std::vector<std::string_view> modes;
         for (const OptionSpec& option : options) {
-            if (option.is_mode())
+            if (option.takes_format())
                 modes.push_back(option.name);
         }
         std::string reason = "选项须与 ";
@@ -349,6 +361,66 @@ namespace {
         return exclude;
     }
 
+    // The one file of --plan and --import: a path, or "-" for standard input.
+    std::variant<std::string, request::Refusal> read_file_operand(const Scan& scan)
+    {
+        if (scan.operands.empty())
+            return refusal("选项缺少文件", scan.mode_argument);
+        if (scan.operands.size() > 1)
+            return refusal("多余的参数", scan.operands[1]);
+        if (scan.operands[0].empty())
+            return refusal("无效的文件名", scan.operands[0]);
+        return std::string(scan.operands[0]);
+    }
+
+    Request read_plan(const Scan& scan)
+    {
+        auto file = read_file_operand(scan);
+        if (auto* refused = std::get_if<request::Refusal>(&file))
+            return std::move(*refused);
+        return request::Plan { scan.format, std::get<std::string>(std::move(file)) };
+    }
+
+    Request read_import(const Scan& scan)
+    {
+        auto file = read_file_operand(scan);
+        if (auto* refused = std::get_if<request::Refusal>(&file))
+            return std::move(*refused);
+        request::Import import { std::get<std::string>(std::move(file)), {} };
+        for (const std::string_view root : scan.roots) {
+            auto operand = read_operand(root, operand_rules::network);
+            if (const auto* reason = std::get_if<std::string_view>(&operand))
+                return refusal(*reason, root);
+            import.roots.push_back(*std::get<Operand>(operand).block);
+        }
+        return import;
+    }
+
+    bool file_exists(std::string_view path)
+    {
+        struct stat status { };
+        return ::stat(std::string(path).c_str(), &status) == 0;
+    }
+
+    // Each operand is a plan file, or a network of a new plan: a plan file by its name (*.kplan) or because
+    // it is there, a network because it reads as one. Anything else is refused as the network it was meant to
+    // be, with the reason.
+    Request read_planner(const Scan& scan)
+    {
+        request::Planner planner { .files = {}, .networks = {}, .platform_named = scan.platform_named };
+        for (const std::string_view text : scan.operands) {
+            if (text.ends_with(".kplan") || (!text.empty() && file_exists(text))) {
+                planner.files.emplace_back(text);
+                continue;
+            }
+            auto operand = read_operand(text, operand_rules::network);
+            if (const auto* reason = std::get_if<std::string_view>(&operand))
+                return refusal(*reason, text);
+            planner.networks.push_back(*std::get<Operand>(operand).block);
+        }
+        return planner;
+    }
+
 }
 
 Request read_request(std::span<const char* const> arguments)
@@ -361,8 +433,12 @@ Request read_request(std::span<const char* const> arguments)
         return request::Help {};
     if (scan.version)
         return request::Version {};
+    if (!scan.roots.empty() && (!scan.mode || scan.mode->act != Act::import))
+        return refusal("选项须与 --import 同用", scan.root_argument);
     if (!scan.mode)
         return read_window(scan);
+    if (scan.format != Format::text && !scan.mode->takes_format())
+        return refusal(modes_reason(), scan.format == Format::json ? "--json" : "--csv");
     switch (scan.mode->act) {
     case Act::print:
         return with_operands<request::Print>(scan, operand_rules::print);
@@ -378,8 +454,15 @@ Request read_request(std::span<const char* const> arguments)
         return with_operands<request::Overlaps>(scan, operand_rules::overlaps);
     case Act::exclude:
         return read_exclude(scan);
+    case Act::plan:
+        return read_plan(scan);
+    case Act::import:
+        return read_import(scan);
+    case Act::planner:
+        return read_planner(scan);
     case Act::json:
     case Act::csv:
+    case Act::root:
     case Act::help:
     case Act::version:
         break;

@@ -80,6 +80,23 @@ namespace request {
         std::vector<cidr::AnyBlock> excluded;
         std::vector<Operand> operands; // the networks, host bits cleared
     };
+    // --plan FILE: a plan file read, and so checked, and printed as rows; "-" reads standard input.
+    struct Plan {
+        Format format { Format::text };
+        std::string file;
+    };
+    // --import FILE [--root NETWORK]...: another program's plan, a list of blocks or a plan file, written as a
+    // plan file in its canonical form; "-" reads standard input.
+    struct Import {
+        std::string file;
+        std::vector<cidr::AnyBlock> roots; // a list's roots; none: the aggregate of its blocks
+    };
+    // --planner [FILE | NETWORK...]: the planner window, on plan files and on a new plan of the networks.
+    struct Planner {
+        std::vector<std::string> files;
+        std::vector<cidr::AnyBlock> networks; // host bits cleared
+        bool platform_named { false }; // -platform was given: Qt is told where to open
+    };
     struct Help { };
     struct Version { };
     struct Refusal {
@@ -89,7 +106,8 @@ namespace request {
 } // namespace request
 
 using Request = std::variant<request::Window, request::Print, request::Split, request::Hosts, request::Range,
-    request::Aggregate, request::Overlaps, request::Exclude, request::Help, request::Version, request::Refusal>;
+    request::Aggregate, request::Overlaps, request::Exclude, request::Plan, request::Import, request::Planner,
+    request::Help, request::Version, request::Refusal>;
 
 // The arguments after the program's name.
 [[nodiscard]] Request read_request(std::span<const char* const> arguments);

@@ -63,6 +63,25 @@ const std::string* LineReader::next_line()
     return &line_;
 }
 
+std::size_t LineReader::read_bytes(char* data, std::size_t size)
+{
+    if (chunk_position_ < chunk_.size()) {
+        const std::size_t count = std::min(size, chunk_.size() - chunk_position_);
+        std::copy_n(chunk_.data() + chunk_position_, count, data);
+        chunk_position_ += count;
+        return count;
+    }
+    if (at_end_)
+        return 0;
+    const ReadResult read = read_(data, size);
+    if (read.error != 0 || read.count == 0) {
+        at_end_ = true;
+        error_ = read.error;
+        return 0;
+    }
+    return read.count;
+}
+
 LineReader::Read read_from(std::string_view text)
 {
     return [text](char* data, std::size_t size) mutable {

@@ -58,9 +58,6 @@ private:
 // still counted, but only its start is kept.
 inline constexpr std::size_t longest_line = 4096;
 
-// Reads text one line at a time through a read function, so that standard input, a file or a string all
-// serve; only the current line is kept, and of a line longer than the reader's bound only its start, so
-// that memory stays flat however long the input or any line in it.
 // What one read gave: a number of bytes, 0 at the end of the input; or the error that ended it, an errno
 // value.
 struct ReadResult {
@@ -68,6 +65,9 @@ struct ReadResult {
     int error { 0 };
 };
 
+// Reads text one line at a time through a read function, so that standard input, a file or a string all
+// serve; only the current line is kept, and of a line longer than the reader's bound only its start, so
+// that memory stays flat however long the input or any line in it.
 class LineReader {
 public:
     // Fills up to `size` bytes at `data`.
@@ -83,6 +83,9 @@ public:
     // line without a line feed still counts, but not the part of a line that a read error cut. The text stays
     // valid until the next call. Of a line longer than the bound, the first `bound` bytes; too_long() says so.
     [[nodiscard]] const std::string* next_line();
+    // Up to `size` bytes of the input as it comes, for a mode that reads a whole document rather than lines; 0
+    // at the end of the input or after a read error.
+    [[nodiscard]] std::size_t read_bytes(char* data, std::size_t size);
     // The errno value of the read error that ended the input; 0 where it ended as input ends.
     [[nodiscard]] int error() const { return error_; }
     // The number of the line that next_line gave last, counted from 1.

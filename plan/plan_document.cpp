@@ -1,6 +1,7 @@
 #include "plan/plan_document.h"
 
 #include "cidr/block_text.h"
+#include "cidr/written_block.h"
 #include "plan/plan.h"
 #include "text/utf8.h"
 
@@ -66,8 +67,9 @@ std::optional<cidr::AnyBlock> read_cidr(std::string_view text)
 {
     if (text.find('/') == std::string_view::npos)
         return std::nullopt;
-    const auto written = cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole);
-    if (!written || !written->zone.empty())
+    const auto read = cidr::read_any_block(text, cidr::PlainAddress::single_address);
+    const auto* written = std::get_if<cidr::WrittenBlock>(&read);
+    if (written == nullptr || !written->zone.empty())
         return std::nullopt;
     return written->block;
 }

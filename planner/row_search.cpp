@@ -1,6 +1,7 @@
 #include "planner/row_search.h"
 
 #include "cidr/block_text.h"
+#include "cidr/written_block.h"
 #include "text/text_ops.h"
 
 #include <algorithm>
@@ -30,7 +31,8 @@ std::optional<std::size_t> find_row(const plan::Plan& plan, std::string_view tex
     text = trim_ascii_white_space(text);
     if (text.empty())
         return std::nullopt;
-    if (const auto written = cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole)) {
+    const auto read = cidr::read_any_block(text, cidr::PlainAddress::single_address);
+    if (const auto* written = std::get_if<cidr::WrittenBlock>(&read)) {
         if (const auto node = plan.holding(written->block))
             return plan.rows_of(*node).first;
     }

@@ -23,9 +23,9 @@ namespace {
 
     // Qt can open a window where a display is named, or on a platform the user chose (offscreen, say); with
     // neither it would abort, leaving a core dump.
-    bool window_can_open(const cli::request::Window& window)
+    bool window_can_open(bool platform_named)
     {
-        return is_set("DISPLAY") || is_set("WAYLAND_DISPLAY") || is_set("QT_QPA_PLATFORM") || window.platform_named;
+        return is_set("DISPLAY") || is_set("WAYLAND_DISPLAY") || is_set("QT_QPA_PLATFORM") || platform_named;
     }
 
     // Where the window program lies relative to this one: installed, bin/../libexec/kestrin/; in the build
@@ -42,10 +42,10 @@ namespace {
 
 }
 
-int open_window(char** argv, const cli::request::Window& window)
+int open_window(char** argv, bool platform_named)
 {
     constexpr auto failed = static_cast<int>(cli::ExitStatus::input_failed);
-    if (!window_can_open(window)) {
+    if (!window_can_open(platform_named)) {
         std::fputs("kestrin: 没有可用的显示（DISPLAY 和 WAYLAND_DISPLAY 均未设置），无法打开窗口；"
                    "--print 等选项不需要显示即可给出结果\n",
             stderr);

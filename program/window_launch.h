@@ -8,9 +8,10 @@
 
 namespace kestrin {
 
-// Execs kestrin-window, found beside the program, with `argv` as it came; returns only when that fails, with
-// the status to end with, having said why in one line. Where no window can open (no display named and no
-// Qt platform chosen), says so instead, and that --print needs none.
-[[nodiscard]] int open_window(char** argv, const cli::request::Window& window);
+// Execs kestrin-window, found beside the program, with `argv` as it came, for the calculator or the planner;
+// returns only when that fails, with the status to end with, having said why in one line. Where no window
+// can open (no display named and no Qt platform chosen, `platform_named` telling whether -platform was
+// given), says so instead, and that --print needs none.
+[[nodiscard]] int open_window(char** argv, bool platform_named);
 
 } // namespace kestrin

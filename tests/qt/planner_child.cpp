@@ -14,8 +14,8 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    const std::vector<std::string> operands(argv + 1, argv + argc);
-    auto session = kestrin::open_planner(operands);
+    const std::vector<std::string> operands(argv + 1, argv + argc); // plan files
+    auto session = kestrin::open_planner(operands, {});
     if (!session)
         return 1;
     QTimer::singleShot(0, [&session] {

@@ -10,6 +10,7 @@
 #include "app/qt_text.h"
 #include "app/window_binding.h"
 #include "cidr/block_text.h"
+#include "cidr/written_block.h"
 #include "plan/edit.h"
 #include "plan/history.h"
 #include "plan/plan_file.h"
@@ -43,7 +44,7 @@ namespace {
 
 cidr::AnyBlock block(std::string_view text)
 {
-    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
+    return std::get<cidr::WrittenBlock>(cidr::read_any_block(text, cidr::PlainAddress::single_address)).block;
 }
 
 std::string file_text(const fs::path& path)
@@ -563,13 +564,14 @@ void PlannerFilesTest::the_command_line_opens_files_networks_or_an_empty_plan()
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(places().data_home.string()));
     Answers answers({ { "refusal", QStringLiteral("OK") } });
     {
-        auto session = open_planner({});
+        auto session = open_planner({}, {});
         QVERIFY(session != nullptr);
         QCOMPARE(session->windows().size(), 1u);
         QCOMPARE(session->windows().front()->document().plan().root_count(), 0u);
     }
     {
-        auto session = open_planner({ "10.0.0.0/8", "2001:db8::/32" });
+        const std::vector<cidr::AnyBlock> networks { block("10.0.0.0/8"), block("2001:db8::/32") };
+        auto session = open_planner({}, networks);
         QVERIFY(session != nullptr);
         QCOMPARE(session->windows().size(), 1u);
         QCOMPARE(session->windows().front()->document().plan().root_count(), 2u);
@@ -577,11 +579,13 @@ void PlannerFilesTest::the_command_line_opens_files_networks_or_an_empty_plan()
     }
     {
         const fs::path path = saved_plan("plan.kplan");
-        auto session = open_planner({ path.string() });
+        const std::vector<std::string> files { path.string() };
+        auto session = open_planner(files, {});
         QVERIFY(session != nullptr);
         QCOMPARE(PlannerSession::files_of(*session->windows().front()).file(), std::optional<fs::path>(path));
     }
-    QVERIFY(open_planner({ (scratch() / "missing.kplan").string() }) == nullptr);
+    const std::vector<std::string> missing { (scratch() / "missing.kplan").string() };
+    QVERIFY(open_planner(missing, {}) == nullptr);
     QVERIFY2(answers.unexpected().isEmpty(), qPrintable(answers.unexpected().join('\n')));
     QVERIFY(answers.all_answered());
     QVERIFY(answers.text(0).contains(QStringLiteral("没有这个文件或文件夹")));

@@ -9,6 +9,7 @@
 #include "app/planner_window.h"
 #include "app/qt_text.h"
 #include "cidr/block_text.h"
+#include "cidr/written_block.h"
 #include "planner/divisions.h"
 #include "planner/plan_rows.h"
 
@@ -38,7 +39,7 @@ namespace {
 
 cidr::AnyBlock block(std::string_view text)
 {
-    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
+    return std::get<cidr::WrittenBlock>(cidr::read_any_block(text, cidr::PlainAddress::single_address)).block;
 }
 
 QString text_of(cidr::AnyBlock any)
@@ -223,7 +224,7 @@ void PlannerWindowTest::anEmptyPlanTakesItsFirstNetwork()
     QVERIFY(planner.is_leaf("192.168.7.128/25"));
     when_dialog([](QWidget* dialog) { type_and_enter(dialog, QStringLiteral("not a network")); });
     planner.action_titled(QStringLiteral("添加网络…"))->trigger();
-    QCOMPARE(planner.window->status_text(), QStringLiteral("“not a network”不是网络"));
+    QCOMPARE(planner.window->status_text(), QStringLiteral("“not a network”不是网络：无效的地址"));
     QCOMPARE(planner.plan().root_count(), 1u);
 }
 

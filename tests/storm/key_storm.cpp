@@ -79,8 +79,8 @@ constexpr char32_t extra_characters[] = { U'\u00E9', U'\u00FC', U'\u00DF', U'\u0
 
 constexpr std::string_view signs = "+-*/=,;:'\"!@#$%^&()[]{}<>?_|\\`~";
 // Ctrl with these letters yields a control code; Ctrl+A, C, V, X, Y and Z are editing shortcuts, and Ctrl+L
-// opens the subnet list, a window of its own that would take the keys after it.
-constexpr std::string_view control_letters = "bdefghijkmnopqrstuw";
+// and Ctrl+P open the subnet list and the planner, windows of their own that would take the keys after them.
+constexpr std::string_view control_letters = "bdefghijkmnoqrstuw";
 
 // Bytes that are no UTF-8: a lone continuation byte, 0xFF, a sequence cut short, a surrogate, a code point
 // above U+10FFFF and an overlong "/".

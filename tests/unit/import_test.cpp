@@ -5,6 +5,7 @@
 #include "plan/import.h"
 
 #include "cidr/block_text.h"
+#include "cidr/written_block.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 cidr::AnyBlock block(std::string_view text)
 {
-    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
+    return std::get<cidr::WrittenBlock>(cidr::read_any_block(text, cidr::PlainAddress::single_address)).block;
 }
 
 std::string imported(std::string_view text, const ImportOptions& options = {})

@@ -372,3 +372,70 @@ TEST(Csv, WritesOneHeadingAndARecordARowFromTheSameColumns)
     EXPECT_EQ(run_cli({ "--overlaps", "--csv", "10.0.0.0/24", "10.0.1.0/24" }).out,
         "block,line,inside,inside_line,relation,source,inside_source\r\n");
 }
+
+// A plan file read, and so checked, then printed as rows: each root's row with its summary, then its other
+// blocks in written order; a refusal in one line that says where, with status 1.
+TEST(Plan, PrintsEachRootsSummaryThenItsBlocksOrRefusesTheFileInOneLine)
+{
+    const std::string plan
+        = "{\"kestrin_plan\": 1, \"roots\": [\n"
+          "  { \"network\": \"2001:db8::/48\" },\n"
+          "  { \"network\": \"10.0.0.0/24\", \"blocks\": [ { \"cidr\": \"10.0.0.0/25\", \"name\": \"办公\" } ] }\n"
+          "]}\n";
+    const CliRun json = run_cli({ "--plan", "--json", "-" }, plan);
+    EXPECT_EQ(json.status, 0) << json.errors;
+    EXPECT_EQ(json.out,
+        "{\"cidr\":\"10.0.0.0/24\",\"depth\":0,\"kind\":\"root\",\"name\":null,\"colour\":null,\"first_host\":null,"
+        "\"last_host\":null,\"broadcast\":\"10.0.0.255\",\"addresses\":256,\"usable\":252,\"free\":false,\"note\":null,"
+        "\"allocated\":128,\"free_addresses\":128,\"largest_free\":\"10.0.0.128/25\"}\n"
+        "{\"cidr\":\"10.0.0.0/25\",\"depth\":1,\"kind\":\"leaf\",\"name\":\"办公\",\"colour\":null,\"first_host\":"
+        "\"10.0.0.1\",\"last_host\":\"10.0.0.126\",\"broadcast\":\"10.0.0.127\",\"addresses\":128,\"usable\":126,"
+        "\"free\":false,\"note\":null,\"allocated\":null,\"free_addresses\":null,\"largest_free\":null}\n"
+        "{\"cidr\":\"10.0.0.128/25\",\"depth\":1,\"kind\":\"leaf\",\"name\":null,\"colour\":null,\"first_host\":"
+        "\"10.0.0.129\",\"last_host\":\"10.0.0.254\",\"broadcast\":\"10.0.0.255\",\"addresses\":128,\"usable\":126,"
+        "\"free\":true,\"note\":null,\"allocated\":null,\"free_addresses\":null,\"largest_free\":null}\n"
+        "{\"cidr\":\"2001:db8::/48\",\"depth\":0,\"kind\":\"root\",\"name\":null,\"colour\":null,\"first_host\":null,"
+        "\"last_host\":null,\"broadcast\":null,\"addresses\":\"1208925819614629174706176\",\"usable\":"
+        "\"1208925819614629174706175\",\"free\":true,\"note\":null,\"allocated\":\"0\",\"free_addresses\":"
+        "\"1208925819614629174706176\",\"largest_free\":\"2001:db8::/48\"}\n");
+
+    const CliRun csv = run_cli({ "--plan", "--csv", "-" }, plan);
+    EXPECT_TRUE(csv.out.starts_with("cidr,depth,kind,name,colour,first_host,last_host,broadcast,addresses,usable,"
+                                    "free,note,allocated,free_addresses,largest_free\r\n10.0.0.0/24,0,root,"))
+        << csv.out;
+    // People get a heading above each family's rows, whose columns differ in width.
+    const CliRun text = run_cli({ "--plan", "-" }, plan);
+    EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 7) << text.out;
+
+    const CliRun refused = run_cli({ "--plan", "-" }, "{\"kestrin_plan\": 1, \"colour\": 3}");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.errors,
+        "kestrin: 第 1 行第 21 列：未知的键“colour”（可用 kestrin_plan、title、reservation、roots） \"-\"\n");
+
+    const CliRun missing = run_cli({ "--plan", "/no/such/plan.kplan" });
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.errors.find("plan.kplan"), missing.errors.rfind("plan.kplan"))
+        << "named once: " << missing.errors;
+}
+
+// Another program's plan, or a list of blocks, written as a plan file in its canonical form; a plan file
+// comes out as itself, so that --import formats plans.
+TEST(Import, WritesTheCanonicalPlanOfAListOrAFile)
+{
+    const CliRun list = run_cli({ "--import", "-", "--root", "10.0.0.0/24" }, "10.0.0.0/25 办公\n10.0.0.128/26 机房\n");
+    EXPECT_EQ(list.status, 0) << list.errors;
+    EXPECT_EQ(list.out,
+        "{\n  \"kestrin_plan\": 1,\n  \"title\": \"\",\n  \"reservation\": \"standard\",\n  \"roots\": [\n"
+        "    { \"network\": \"10.0.0.0/24\",\n      \"blocks\": [\n"
+        "        { \"cidr\": \"10.0.0.0/25\", \"name\": \"办公\" },\n"
+        "        { \"cidr\": \"10.0.0.128/26\", \"name\": \"机房\" },\n"
+        "        { \"cidr\": \"10.0.0.192/26\" }\n      ] }\n  ]\n}\n");
+    const CliRun again = run_cli({ "--import", "-" }, list.out);
+    EXPECT_EQ(again.out, list.out);
+
+    const CliRun outside = run_cli({ "--import", "-", "--root", "10.0.1.0/24" }, "10.0.0.0/25 办公\n");
+    EXPECT_EQ(outside.status, 1);
+    EXPECT_EQ(outside.out, "");
+    EXPECT_EQ(std::count(outside.errors.begin(), outside.errors.end(), '\n'), 1) << outside.errors;
+}

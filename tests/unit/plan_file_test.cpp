@@ -5,6 +5,7 @@
 #include "plan/plan_file.h"
 
 #include "cidr/block_text.h"
+#include "cidr/written_block.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -38,7 +39,7 @@ const std::string example = R"({
 
 cidr::AnyBlock block(std::string_view text)
 {
-    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
+    return std::get<cidr::WrittenBlock>(cidr::read_any_block(text, cidr::PlainAddress::single_address)).block;
 }
 
 Plan read_or_fail(std::string_view text)

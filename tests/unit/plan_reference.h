@@ -7,6 +7,7 @@
 #include "cidr/block.h"
 #include "cidr/block_text.h"
 #include "cidr/range_blocks.h"
+#include "cidr/written_block.h"
 #include "plan/edit.h"
 #include "plan/plan.h"
 
@@ -46,7 +47,7 @@ struct Key {
 // A block as the tests write one, either family, 0.0.0.0/0 included.
 inline cidr::AnyBlock block(std::string_view text)
 {
-    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
+    return std::get<cidr::WrittenBlock>(cidr::read_any_block(text, cidr::PlainAddress::single_address)).block;
 }
 
 // The plan of an outline that a test knows to be good.

@@ -3,6 +3,7 @@
 #include "plan/reservation.h"
 
 #include "cidr/block_text.h"
+#include "cidr/written_block.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,9 @@ TEST(Reservation, GivesEachRulesUsableRangeForItsSmallestAndLargestBlocks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string { file_name(c.rule) } + " " + std::string { c.block });
-        const auto written = cidr::read_any_block(c.block, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole);
-        ASSERT_TRUE(written);
+        const auto read = cidr::read_any_block(c.block, cidr::PlainAddress::single_address);
+        const auto* written = std::get_if<cidr::WrittenBlock>(&read);
+        ASSERT_NE(written, nullptr);
         std::visit([&c](auto block) { expect_usable(c, block); }, written->block);
     }
 }

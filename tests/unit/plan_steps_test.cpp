@@ -3,6 +3,7 @@
 #include "fuzz/plan_steps.h"
 
 #include "cidr/block_text.h"
+#include "cidr/written_block.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 
 cidr::AnyBlock block(std::string_view text)
 {
-    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
+    return std::get<cidr::WrittenBlock>(cidr::read_any_block(text, cidr::PlainAddress::single_address)).block;
 }
 
 Plan plan_of(PlanOutline outline)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cidr/block_text.h"
+#include "cidr/written_block.h"
 #include "plan/edit.h"
 #include "plan/plan.h"
 
@@ -14,7 +15,7 @@ namespace kestrin::planner::testing {
 
 inline cidr::AnyBlock block(std::string_view text)
 {
-    return cidr::read_any_block(text, cidr::PlainAddress::single_address, cidr::Ipv4Space::whole).value().block;
+    return std::get<cidr::WrittenBlock>(cidr::read_any_block(text, cidr::PlainAddress::single_address)).block;
 }
 
 inline void apply_all(plan::Plan& plan, std::initializer_list<plan::Edit> edits)

@@ -48,7 +48,8 @@ TEST(ReadCommandLine, RefusesABadCommandLineWithOneLineNamingTheArgument)
         { { "--print=1.2.3.4" }, "未知的选项 \"--print=1.2.3.4\"" },
         { { "--help", "--frob" }, "未知的选项 \"--frob\"" },
         { { "--json", "1.2.3.4" },
-            "选项须与 --print、--split、--hosts、--range、--aggregate、--overlaps 或 --exclude 同用 \"--json\"" },
+            "选项须与 --print、--split、--hosts、--range、--aggregate、--overlaps、--exclude 或 --plan 同用 "
+            "\"--json\"" },
         { { "--print" }, "选项缺少地址 \"--print\"" },
         { { "--print", "1.2.3.4/33" }, "IPv4 前缀长度大于 32 \"1.2.3.4/33\"" },
         { { "--print", "1.2.3.4", "1.2.3" }, "IPv4 地址须为以点分隔的四个八位组 \"1.2.3\"" },
@@ -119,8 +120,23 @@ TEST(ReadCommandLine, RefusesABadCommandLineWithOneLineNamingTheArgument)
         { { "--print", "--csv", "--json", "10.0.0.1" }, "选项不能同用 \"--json\"" },
         { { "--json", "--csv", "--range", "10.0.0.1", "10.0.0.2" }, "选项不能同用 \"--csv\"" },
         { { "--csv", "10.0.0.1" },
-            "选项须与 --print、--split、--hosts、--range、--aggregate、--overlaps 或 --exclude 同用 \"--csv\"" },
+            "选项须与 --print、--split、--hosts、--range、--aggregate、--overlaps、--exclude 或 --plan 同用 "
+            "\"--csv\"" },
         { { "--exclude", "10.0.0.0/8", "--exclude", "10.0.0.1/8", "10.0.0.0/7" }, "主机位不为 0 \"10.0.0.1/8\"" },
+        // Plans: one file; --root only with --import; the planner's operands are files or networks.
+        { { "--plan" }, "选项缺少文件 \"--plan\"" },
+        { { "--plan", "a.kplan", "b.kplan" }, "多余的参数 \"b.kplan\"" },
+        { { "--import", "a.txt", "--root", "10.0.0.1/33" }, "IPv4 前缀长度大于 32 \"10.0.0.1/33\"" },
+        { { "--plan", "a.kplan", "--root", "10.0.0.0/8" }, "选项须与 --import 同用 \"--root\"" },
+        { { "--root", "10.0.0.0/8" }, "选项须与 --import 同用 \"--root\"" },
+        { { "--import", "--json", "a.txt" },
+            "选项须与 --print、--split、--hosts、--range、--aggregate、--overlaps、--exclude 或 --plan 同用 "
+            "\"--json\"" },
+        { { "--planner", "--csv" },
+            "选项须与 --print、--split、--hosts、--range、--aggregate、--overlaps、--exclude 或 --plan 同用 "
+            "\"--csv\"" },
+        { { "--planner", "10.0.0.0/33" }, "IPv4 前缀长度大于 32 \"10.0.0.0/33\"" },
+        { { "--planner", "--plan", "a.kplan" }, "选项不能同用 \"--plan\"" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -163,6 +179,25 @@ TEST(ReadCommandLine, ReadsEachModeWithItsOptionsAnywhere)
     EXPECT_TRUE(window.platform_named);
     EXPECT_EQ(read_as<cli::request::Window>({}).start_address, std::nullopt);
     EXPECT_FALSE(read_as<cli::request::Window>({ "-style", "fusion" }).platform_named);
+
+    // Plans: a file or standard input; --root adds up; the planner sorts its operands into files and networks,
+    // a network with its host bits cleared, as --split reads one.
+    const auto plan = read_as<cli::request::Plan>({ "--csv", "--plan", "-" });
+    EXPECT_EQ(plan.format, cli::Format::csv);
+    EXPECT_EQ(plan.file, "-");
+    const auto import
+        = read_as<cli::request::Import>({ "--root", "10.0.0.0/8", "--import", "list.txt", "--root=2001:db8::/32" });
+    EXPECT_EQ(import.file, "list.txt");
+    EXPECT_EQ(import.roots,
+        (std::vector<cidr::AnyBlock> {
+            cidr::Block4 { 0x0A000000, 8 }, cidr::Block6 { cidr::uint128 { 0x20010DB8 } << 96, 32 } }));
+    const auto planner = read_as<cli::request::Planner>(
+        { "--planner", "-platform", "offscreen", "new.kplan", "10.1.2.3/16", "172.16.0.0" });
+    EXPECT_EQ(planner.files, std::vector<std::string> { "new.kplan" });
+    EXPECT_EQ(planner.networks,
+        (std::vector<cidr::AnyBlock> { cidr::Block4 { 0x0A010000, 16 }, cidr::Block4 { 0xAC100000, 16 } }));
+    EXPECT_TRUE(planner.platform_named);
+    EXPECT_TRUE(read_as<cli::request::Planner>({ "--planner" }).files.empty());
 
     // --exclude adds up, as grep -e does.
     const auto exclude = read_as<cli::request::Exclude>(

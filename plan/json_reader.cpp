@@ -364,8 +364,10 @@ struct JsonReader::State {
         if (byte >= 0x80 && utf8_character_length(bytes_from(offset)) == 0)
             return "不是有效的 UTF-8";
         const std::optional<char> previous = previous_nonspace(offset);
+        // The whole character after the backslash, so that the refusal stays valid UTF-8.
         if (previous == '\\')
-            return "无效的转义“\\" + std::string(1, static_cast<char>(byte)) + "”";
+            return "无效的转义“\\"
+                + std::string(bytes_from(offset).substr(0, utf8_character_length(bytes_from(offset)))) + "”";
         const std::string found = shown_character(offset);
         const auto expected = [&](std::string_view what) {
             std::string reason = "应为";

@@ -16,6 +16,9 @@ namespace {
     // that caused it: longer than any string the reader keeps.
     constexpr std::size_t kept_history = std::size_t { 1 } << 15;
 
+    // Longer than any number a document reads (a version).
+    constexpr std::size_t longest_number = 64;
+
     // Deep enough for a web calculator's export, whose subnets nest one object a prefix length.
     constexpr std::size_t deepest_nesting = 64;
 
@@ -44,33 +47,58 @@ namespace {
         return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r';
     }
 
+    bool is_letter(char byte)
+    {
+        return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+    }
+
     bool is_number_character(char byte)
     {
         return (byte >= '0' && byte <= '9') || byte == '-' || byte == '+' || byte == '.' || byte == 'e' || byte == 'E';
     }
 
-    // The length of the valid UTF-8 character that starts `bytes`, or 0.
-    std::size_t utf8_character_length(std::string_view bytes)
+    // The bytes a character takes by its first byte; 1 for a byte that cannot start one.
+    std::size_t character_length(char first)
     {
-        if (bytes.empty())
-            return 0;
-        const auto lead = static_cast<unsigned char>(bytes[0]);
-        const std::size_t length = lead < 0x80 ? 1
-            : lead >= 0xC2 && lead < 0xE0      ? 2
-            : lead >= 0xE0 && lead < 0xF0      ? 3
-            : lead >= 0xF0 && lead < 0xF5      ? 4
-                                               : 0;
-        if (length == 0 || bytes.size() < length)
-            return 0;
-        for (std::size_t i = 1; i < length; ++i)
-            if (!utf8::is_continuation(bytes[i]))
-                return 0;
-        const auto second = static_cast<unsigned char>(bytes.size() > 1 ? bytes[1] : 0);
-        // Overlong forms, surrogates and code points past U+10FFFF.
-        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90)
-            || (lead == 0xF4 && second >= 0x90))
-            return 0;
-        return length;
+        const auto byte = static_cast<unsigned char>(first);
+        return byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    }
+
+    // Whether `bytes`, shorter than the character its first byte starts, can still become a valid one: with
+    // the lowest or the highest continuation bytes after it, one of which every valid form allows.
+    bool starts_character(std::string_view bytes)
+    {
+        const std::size_t length = character_length(bytes[0]);
+        for (const char filler : { '\x80', '\xBF' }) {
+            std::string whole(bytes);
+            whole.resize(length, filler);
+            if (utf8::valid_sequence_length(whole, 0) == length)
+                return true;
+        }
+        return false;
+    }
+
+    // Where the valid UTF-8 of `bytes` ends, and whether what follows is a character cut short by the end
+    // (else it is invalid, or there is nothing).
+    struct Utf8Scan {
+        std::size_t valid { 0 };
+        bool cut { false };
+    };
+
+    Utf8Scan scan_utf8(std::string_view bytes)
+    {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+                ++at;
+                continue;
+            }
+            const std::size_t length = utf8::valid_sequence_length(bytes, at);
+            if (length == 0)
+                return { at, bytes.size() - at < character_length(bytes[at]) && starts_character(bytes.substr(at)) };
+            at += length;
+        }
+        return { at, false };
     }
 
     enum class Container {
@@ -90,7 +118,8 @@ namespace {
     enum class Place {
         string_start, // the opening quote of the string or key that ends where the parser stopped
         number_start,
-        stop, // where the parser stopped: a bracket, a literal's first letter
+        literal_start, // the first letter of the true, false or null that ends at or before the stop
+        stop, // where the parser stopped: a bracket
     };
 
 } // namespace
@@ -161,31 +190,45 @@ struct JsonReader::State {
             state_->taken_ = Taken::value;
             return state_->take(state_->document_.string(whole), Place::string_start, error);
         }
-        bool on_number_part(string_view, error_code&) { return true; }
-        bool on_int64(std::int64_t value, string_view, error_code& error)
+        // A number that runs past the end of a piece: where it starts is known only now, at the end of the piece
+        // that holds its first part.
+        bool on_number_part(string_view part, error_code&)
         {
+            if (number_length_ == 0)
+                state_->number_start_ = state_->position_of(state_->piece_start_ + state_->piece_.size() - part.size());
+            number_length_ += part.size();
+            return true;
+        }
+        bool on_int64(std::int64_t value, string_view last, error_code& error)
+        {
+            if (!number_done(last, error))
+                return false;
             state_->taken_ = Taken::value;
             return state_->take(state_->document_.integer(value), Place::number_start, error);
         }
-        bool on_uint64(std::uint64_t, string_view, error_code& error)
+        bool on_uint64(std::uint64_t, string_view last, error_code& error)
         {
+            if (!number_done(last, error))
+                return false;
             state_->taken_ = Taken::value;
             return state_->take(state_->document_.scalar(JsonScalar::number), Place::number_start, error);
         }
-        bool on_double(double, string_view, error_code& error)
+        bool on_double(double, string_view last, error_code& error)
         {
+            if (!number_done(last, error))
+                return false;
             state_->taken_ = Taken::value;
             return state_->take(state_->document_.scalar(JsonScalar::number), Place::number_start, error);
         }
         bool on_bool(bool, error_code& error)
         {
             state_->taken_ = Taken::value;
-            return state_->take(state_->document_.scalar(JsonScalar::boolean), Place::stop, error);
+            return state_->take(state_->document_.scalar(JsonScalar::boolean), Place::literal_start, error);
         }
         bool on_null(error_code& error)
         {
             state_->taken_ = Taken::value;
-            return state_->take(state_->document_.scalar(JsonScalar::null), Place::stop, error);
+            return state_->take(state_->document_.scalar(JsonScalar::null), Place::literal_start, error);
         }
         bool on_comment_part(string_view, error_code&) { return true; }
         bool on_comment(string_view, error_code&) { return true; }
@@ -202,6 +245,17 @@ struct JsonReader::State {
             text.append(part.data(), part.size());
             return true;
         }
+        bool number_done(string_view last, error_code& error)
+        {
+            const std::size_t length = number_length_ + last.size();
+            number_length_ = 0;
+            if (length <= longest_number) {
+                state_->number_start_.reset();
+                return true;
+            }
+            return state_->take("数字太长", Place::number_start, error);
+        }
+
         // The whole string, given its last part.
         bool complete(string_view last, std::string_view& whole, error_code& error)
         {
@@ -221,6 +275,7 @@ struct JsonReader::State {
 
         State* state_;
         std::string last_string_;
+        std::size_t number_length_ { 0 };
     };
 
     State(JsonDocument& document)
@@ -266,11 +321,13 @@ struct JsonReader::State {
     {
         return offset >= history_start_ && offset < piece_start_ + piece_.size();
     }
-    // The bytes from `offset` to the end of the current piece, or of the history where it lies there.
-    [[nodiscard]] std::string_view bytes_from(std::size_t offset) const
+    // Up to four bytes from `offset`, for the character there, across the history's end.
+    [[nodiscard]] std::string bytes_from(std::size_t offset) const
     {
-        return offset >= piece_start_ ? piece_.substr(offset - piece_start_)
-                                      : std::string_view(history_).substr(offset - history_start_);
+        std::string bytes;
+        for (std::size_t at = offset; at < offset + 4 && holds(at); ++at)
+            bytes += byte_at(at);
+        return bytes;
     }
 
     [[nodiscard]] TextPosition position_of(std::size_t offset) const
@@ -314,6 +371,13 @@ struct JsonReader::State {
                 --at;
             return at;
         }
+        case Place::literal_start: {
+            // The parser stops at its first letter, or where a piece cut it, past it.
+            std::size_t at = stop;
+            while (at > history_start_ && is_letter(byte_at(at - 1)))
+                --at;
+            return at;
+        }
         case Place::stop:
             break;
         }
@@ -325,12 +389,12 @@ struct JsonReader::State {
     {
         if (!holds(offset))
             return {};
-        const std::string_view rest = bytes_from(offset);
-        const std::size_t length = utf8_character_length(rest);
+        const std::string rest = bytes_from(offset);
+        const std::size_t length = rest.empty() ? 0 : utf8::valid_sequence_length(rest, 0);
         const auto byte = static_cast<unsigned char>(rest[0]);
         if (length == 0 || (length == 1 && (byte <= 0x20 || byte == 0x7F)))
             return {};
-        return "“" + std::string(rest.substr(0, length)) + "”";
+        return "“" + rest.substr(0, length) + "”";
     }
 
     [[nodiscard]] std::optional<char> previous_nonspace(std::size_t offset) const
@@ -361,7 +425,7 @@ struct JsonReader::State {
             return "字符串在行尾还没有结束（缺少“\"”）";
         if (byte < 0x20)
             return "字符串里不能有控制字符";
-        if (byte >= 0x80 && utf8_character_length(bytes_from(offset)) == 0)
+        if (byte >= 0x80 && utf8::valid_sequence_length(bytes_from(offset), 0) == 0)
             return "不是有效的 UTF-8";
         const std::optional<char> previous = previous_nonspace(offset);
         // The whole character after the backslash, so that the refusal stays valid UTF-8.
@@ -376,7 +440,7 @@ struct JsonReader::State {
                 reason += "，遇到的是" + found;
             return reason;
         };
-        const bool letter = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
+        const bool letter = is_letter(static_cast<char>(byte));
         if (containers_.empty())
             return letter || found.empty() ? std::string("不是 JSON") : "不是 JSON：开头是" + found;
         if (taken_ == Taken::key)
@@ -412,6 +476,22 @@ struct JsonReader::State {
         return stop;
     }
 
+    // A word the parser could not read (not true, false or null) is placed at its first letter: where a piece
+    // ends inside it, the parser finds the fault at the letter or the space after the end.
+    [[nodiscard]] std::size_t start_of_word(std::size_t stop) const
+    {
+        std::size_t start = stop;
+        while (start > history_start_ && is_letter(byte_at(start - 1)))
+            --start;
+        std::size_t end = stop;
+        while (end < stop + 5 && holds(end) && is_letter(byte_at(end)))
+            ++end;
+        std::string word;
+        for (std::size_t at = start; at < end; ++at)
+            word += byte_at(at);
+        return word == "true" || word == "false" || word == "null" ? stop : start;
+    }
+
     // Keeps the end of the piece just read as history and counts the lines of what falls out of it.
     void keep_history()
     {
@@ -430,6 +510,43 @@ struct JsonReader::State {
         history_start_ = piece_start_ + piece_.size() - history_.size();
         piece_start_ += piece_.size();
         piece_ = {};
+    }
+
+    // The bytes after those read are not UTF-8.
+    bool not_utf8()
+    {
+        refuse(refusal_at(piece_start_, "不是有效的 UTF-8"));
+        return false;
+    }
+
+    // Reads one piece of whole characters.
+    bool feed(std::string_view bytes)
+    {
+        if (failed_)
+            return false;
+        // A byte-order mark before the text is read past, as RFC 8259 allows.
+        constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+        if (!begun_ && bytes.starts_with(byte_order_mark))
+            bytes.remove_prefix(byte_order_mark.size());
+        begun_ = true;
+        piece_ = bytes;
+        if (!document_start_) {
+            const auto first = std::find_if_not(bytes.begin(), bytes.end(), is_json_space);
+            if (first != bytes.end())
+                document_start_ = position_of(piece_start_ + static_cast<std::size_t>(first - bytes.begin()));
+        }
+        if (parser_.done()) {
+            check_trailing(piece_start_);
+        } else {
+            boost::json::error_code error;
+            const std::size_t used = parser_.write_some(true, bytes.data(), bytes.size(), error);
+            if (error)
+                failed_at(error, piece_start_ + used);
+            else if (parser_.done())
+                check_trailing(piece_start_ + used);
+        }
+        keep_history();
+        return !failed_;
     }
 
     void refuse(std::string refusal)
@@ -451,7 +568,10 @@ struct JsonReader::State {
     void failed_at(boost::json::error_code code, std::size_t stop)
     {
         if (document_refusal_) {
-            refuse(refusal_at(start_of_refused(stop), *document_refusal_));
+            if (place_ == Place::number_start && number_start_)
+                refuse(placed(number_start_->line, number_start_->column, *document_refusal_));
+            else
+                refuse(refusal_at(start_of_refused(stop), *document_refusal_));
             return;
         }
         using boost::json::error;
@@ -462,6 +582,8 @@ struct JsonReader::State {
         }
         if (code == error::expected_hex_digit)
             stop = bad_hex_digit(stop);
+        else if (code != error::incomplete)
+            stop = start_of_word(stop);
         refuse(refusal_at(stop, syntax_reason(code, stop)));
     }
 
@@ -481,6 +603,9 @@ struct JsonReader::State {
     TextPosition history_position_;
     std::optional<TextPosition> document_start_; // the first character of the value
 
+    std::string cut_; // a character cut by the end of the last piece, its continuation to come
+    std::optional<TextPosition> number_start_; // where a number that runs past a piece's end starts
+    bool begun_ { false }; // a byte-order mark may come first only
     bool failed_ { false };
     std::string refusal_;
 };
@@ -497,34 +622,39 @@ bool JsonReader::add(std::string_view bytes)
     State& state = *state_;
     if (state.failed_)
         return false;
-    // A byte-order mark before the text is read past, as RFC 8259 allows.
-    constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
-    if (state.piece_start_ == 0 && bytes.starts_with(byte_order_mark))
-        bytes.remove_prefix(byte_order_mark.size());
-    state.piece_ = bytes;
-    if (!state.document_start_) {
-        const auto first = std::find_if_not(bytes.begin(), bytes.end(), is_json_space);
-        if (first != bytes.end())
-            state.document_start_
-                = state.position_of(state.piece_start_ + static_cast<std::size_t>(first - bytes.begin()));
+    // Boost.JSON 1.81 misreads a character that the end of a piece cuts short (after "\xE5(" at the end it
+    // takes the next piece's first byte as the third of one character): the reader checks the UTF-8 itself
+    // and gives the parser valid characters only, each whole. A cut character waits for the rest.
+    if (!state.cut_.empty()) {
+        const std::size_t missing = character_length(state.cut_[0]) - state.cut_.size();
+        const std::size_t taken = std::min(missing, bytes.size());
+        state.cut_.append(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
+        if (taken < missing && starts_character(state.cut_))
+            return true;
+        const std::string whole = std::move(state.cut_);
+        state.cut_.clear();
+        if (utf8::valid_sequence_length(whole, 0) != whole.size())
+            return state.not_utf8();
+        if (!state.feed(whole))
+            return false;
     }
-    if (state.parser_.done()) {
-        state.check_trailing(state.piece_start_);
-    } else {
-        boost::json::error_code error;
-        const std::size_t used = state.parser_.write_some(true, bytes.data(), bytes.size(), error);
-        if (error)
-            state.failed_at(error, state.piece_start_ + used);
-        else if (state.parser_.done())
-            state.check_trailing(state.piece_start_ + used);
-    }
-    state.keep_history();
-    return !state.failed_;
+    const Utf8Scan scan = scan_utf8(bytes);
+    if (scan.valid > 0 && !state.feed(bytes.substr(0, scan.valid)))
+        return false;
+    if (scan.valid == bytes.size())
+        return true;
+    if (!scan.cut)
+        return state.not_utf8();
+    state.cut_.assign(bytes.substr(scan.valid));
+    return true;
 }
 
 Refusal JsonReader::finish()
 {
     State& state = *state_;
+    if (!state.failed_ && !state.cut_.empty())
+        state.not_utf8();
     if (state.failed_)
         return state.refusal_;
     if (!state.document_start_)

@@ -4,44 +4,39 @@
 
 namespace kestrin::utf8 {
 
-namespace {
-
-    // Length of the valid UTF-8 sequence at `offset`, or 0 when the bytes there are not one.
-    std::size_t valid_sequence_length(std::string_view text, std::size_t offset)
-    {
-        const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[offset + i]); };
-        const std::size_t left = text.size() - offset;
-        const unsigned char lead = byte(0);
-        if (lead < 0x80)
-            return 1;
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0; // overlong
-            if (lead == 0xED)
-                high = 0x9F; // surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90; // overlong
-            if (lead == 0xF4)
-                high = 0x8F; // above U+10FFFF
-        } else {
-            return 0;
-        }
-        if (left < length || byte(1) < low || byte(1) > high)
-            return 0;
-        for (std::size_t i = 2; i < length; ++i) {
-            if (!is_continuation(text[offset + i]))
-                return 0;
-        }
-        return length;
+std::size_t valid_sequence_length(std::string_view text, std::size_t offset)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[offset + i]); };
+    const std::size_t left = text.size() - offset;
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // overlong
+        if (lead == 0xED)
+            high = 0x9F; // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90; // overlong
+        if (lead == 0xF4)
+            high = 0x8F; // above U+10FFFF
+    } else {
+        return 0;
     }
-
+    if (left < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (!is_continuation(text[offset + i]))
+            return 0;
+    }
+    return length;
 }
 
 std::size_t character_count(std::string_view text)

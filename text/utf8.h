@@ -57,6 +57,10 @@ inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 
 [[nodiscard]] bool is_valid(std::string_view text);
 
+// The length of the valid UTF-8 character at `offset`, or 0 when the bytes there are not one (an invalid
+// or overlong form, a surrogate, past U+10FFFF, or cut short by the text's end).
+[[nodiscard]] std::size_t valid_sequence_length(std::string_view text, std::size_t offset);
+
 // The text with every invalid byte sequence replaced by U+FFFD.
 [[nodiscard]] std::string sanitized(std::string_view bytes);
 

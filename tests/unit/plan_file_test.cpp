@@ -201,17 +201,20 @@ TEST(PlanFile, ListingOnlyTheAllocationsLeavesTheRestFree)
         "{\n  \"kestrin_plan\": 1,\n  \"title\": \"\",\n  \"reservation\": \"standard\",\n  \"roots\": []\n}\n");
 }
 
+namespace {
+
+struct RefusalCase {
+    std::string label;
+    std::string text;
+    std::string refusal;
+};
+
 // Every refusal, each with the line it must say. The places are counted by hand: lines from 1, columns in
 // characters from 1 (a Chinese character is one).
-TEST(PlanFile, RefusesWithTheLineAndColumnOrTheBlockAndWhy)
+std::vector<RefusalCase> refusal_cases()
 {
     const std::string long_name(201, 'x');
-    struct Case {
-        std::string label;
-        std::string text;
-        std::string refusal;
-    };
-    const Case cases[] = {
+    return {
         // Not JSON.
         { "missing comma", replaced(example, R"("10.0.0.0/17", "name")", R"("10.0.0.0/17" "name")"),
             "第 9 行第 33 列：应为“,”或“}”，遇到的是“\"”" },
@@ -226,6 +229,9 @@ TEST(PlanFile, RefusesWithTheLineAndColumnOrTheBlockAndWhy)
             "第 13 行第 7 列：应为值，遇到的是“]”" },
         { "missing colon", replaced(example, R"("title": )", R"("title" )"), "第 3 行第 11 列：应为“:”，遇到的是“\"”" },
         { "bare word", replaced(example, R"("standard")", "standard"), "第 4 行第 18 列：无法识别的值" },
+        { "a word almost true", replaced(example, R"("standard")", "trux"), "第 4 行第 18 列：无法识别的值" },
+        { "a letter before a value", replaced(example, R"("standard")", R"(n "standard")"),
+            "第 4 行第 18 列：无法识别的值" },
         { "bad escape", replaced(example, "一楼到三楼", R"(一楼\q三楼)"), "第 9 行第 78 列：无效的转义“\\q”" },
         { "bad escape of a character of three bytes", replaced(example, "一楼到三楼", R"(一楼\到三楼)"),
             "第 9 行第 78 列：无效的转义“\\到”" },
@@ -239,6 +245,11 @@ TEST(PlanFile, RefusesWithTheLineAndColumnOrTheBlockAndWhy)
             "第 2 行第 19 列：“kestrin_plan”是 2，这个程序只读得懂 1" },
         { "version as text", replaced(example, R"("kestrin_plan": 1)", R"("kestrin_plan": "1")"),
             "第 2 行第 19 列：“kestrin_plan”应为 1" },
+        { "a long number", replaced(example, R"("kestrin_plan": 1)", R"("kestrin_plan": )" + std::string(70000, '1')),
+            "第 2 行第 19 列：数字太长" },
+        { "a number of 65 digits",
+            replaced(example, R"("kestrin_plan": 1)", R"("kestrin_plan": )" + std::string(65, '1')),
+            "第 2 行第 19 列：数字太长" },
         { "version 1.0", replaced(example, R"("kestrin_plan": 1)", R"("kestrin_plan": 1.0)"),
             "第 2 行第 19 列：“kestrin_plan”应为 1" },
         { "unknown key in the plan", replaced(example, R"("title")", R"("name")"),
@@ -254,6 +265,7 @@ TEST(PlanFile, RefusesWithTheLineAndColumnOrTheBlockAndWhy)
             "第 10 行第 19 列：“cidr”应为字符串" },
         { "name an object", replaced(example, R"("name": "IPv6")", R"("name": {})"),
             "第 14 行第 82 列：“name”应为字符串" },
+        { "name null", replaced(example, R"("name": "总部")", R"("name": null)"), "第 8 行第 42 列：“name”应为字符串" },
         { "roots an object", replaced(replaced(example, R"("roots": [)", R"("roots": {)"), "  ]\n}", "  }\n}"),
             "第 5 行第 12 列：“roots”应为数组" },
         { "a root not an object",
@@ -297,10 +309,40 @@ TEST(PlanFile, RefusesWithTheLineAndColumnOrTheBlockAndWhy)
             replaced(example, R"("network": "2001:db8::/48", "blocks": [ { "cidr": "2001:db8::/48")",
                 R"("network": "10.0.255.0/24", "blocks": [ { "cidr": "10.0.255.0/24")"),
             "网络 10.0.0.0/16 与网络 10.0.255.0/24 重叠" },
+        { "a character cut short by a control character", replaced(example, "一楼到三楼", "一楼\xE5\x03"),
+            "第 9 行第 77 列：不是有效的 UTF-8" },
     };
-    for (const Case& c : cases) {
+}
+
+} // namespace
+
+TEST(PlanFile, RefusesWithTheLineAndColumnOrTheBlockAndWhy)
+{
+    for (const RefusalCase& c : refusal_cases()) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(refusal_of(c.text), c.refusal);
+    }
+}
+
+// However the text arrives, a byte at a time or in pieces that end inside a character, the refusal is the same.
+TEST(PlanFile, RefusesTheSameWhateverPiecesTheTextArrivesIn)
+{
+    for (const RefusalCase& c : refusal_cases()) {
+        if (c.text.size() > 100000)
+            continue;
+        SCOPED_TRACE(c.label);
+        for (const std::size_t piece : { 1, 2, 3, 5, 7, 64 }) {
+            SCOPED_TRACE(piece);
+            std::string_view rest = c.text;
+            const ReadResult result = read_plan([&](char* data, std::size_t size) {
+                const std::size_t count = std::min({ size, piece, rest.size() });
+                std::copy_n(rest.data(), count, data);
+                rest.remove_prefix(count);
+                return count;
+            });
+            ASSERT_TRUE(std::holds_alternative<std::string>(result));
+            EXPECT_EQ(std::get<std::string>(result), c.refusal);
+        }
     }
 }
 

@@ -206,6 +206,53 @@ namespace {
         std::optional<std::string> violation_;
     };
 
+    bool inside(const cidr::AnyBlock& outer, const cidr::AnyBlock& inner)
+    {
+        return std::visit(
+            [](auto a, auto b) {
+                if constexpr (std::is_same_v<decltype(a), decltype(b)>)
+                    return cidr::holds(a, b);
+                else
+                    return false;
+            },
+            outer, inner);
+    }
+
+    // What an applied, undone or redone edit says it touched, against the plan it left: a window repaints
+    // the block and moves its selection to the focus without looking further.
+    std::optional<std::string> change_violation(const Plan& plan, const plan::Change& change)
+    {
+        using plan::ChangeKind;
+        const auto node_text
+            = [](const std::optional<cidr::AnyBlock>& block) { return block ? any_text(*block) : "none"s; };
+        const bool has_block = change.block.has_value();
+        const std::optional<NodeId> block_node = has_block ? plan.find(*change.block) : std::nullopt;
+        if (change.focus && !plan.find(*change.focus))
+            return "a change's focus " + any_text(*change.focus) + " is not in the plan";
+        switch (change.kind) {
+        case ChangeKind::structure:
+        case ChangeKind::labels:
+            if (!block_node)
+                return "a change names " + node_text(change.block) + ", which is not in the plan";
+            if (!change.focus || !inside(*change.block, *change.focus)
+                || (change.kind == ChangeKind::labels && *change.focus != *change.block))
+                return "a change of " + any_text(*change.block) + " moves the selection to " + node_text(change.focus);
+            return std::nullopt;
+        case ChangeKind::roots:
+            if (!has_block || (block_node && plan.is_root(*block_node)) != change.focus.has_value()
+                || (change.focus && *change.focus != *change.block))
+                return "a change of the roots names " + node_text(change.block) + " and the focus "
+                    + node_text(change.focus);
+            return std::nullopt;
+        case ChangeKind::reservation:
+        case ChangeKind::title:
+            if (has_block || change.focus)
+                return "a change of the rule or the title names a block"s;
+            return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
     std::optional<std::string> rows_violation(const Plan& plan, Thoroughness thoroughness)
     {
         std::size_t rows = 0;
@@ -380,6 +427,8 @@ std::optional<std::string> DocumentWatch::apply(const plan::Edit& edit)
     if (document_.undo_count() != applied + 1 || document_.redo_count() != 0)
         return "an applied edit left " + std::to_string(document_.undo_count()) + " edits to undo and "
             + std::to_string(document_.redo_count()) + " to redo, after " + std::to_string(applied);
+    if (auto violation = change_violation(document_.plan(), std::get<plan::Change>(outcome)))
+        return violation;
     hashes_.resize(applied + 1);
     hashes_.push_back(hash_of(text));
     // The saved plan is gone once an edit replaces the edits that led to it.
@@ -405,6 +454,8 @@ std::optional<std::string> DocumentWatch::undo(int count)
         text_ = plan::plan_text(document_.plan());
         if (hash_of(text_) != hashes_[applied - 1])
             return "undo does not give the plan as it was before the edit"s;
+        if (auto violation = change_violation(document_.plan(), *change))
+            return "after an undo: " + *violation;
         if (auto violation = structure_violation(document_.plan(), Thoroughness::sample))
             return "after an undo: " + *violation;
     }
@@ -427,13 +478,14 @@ std::optional<std::string> DocumentWatch::redo(int count)
         text_ = plan::plan_text(document_.plan());
         if (hash_of(text_) != hashes_[applied + 1])
             return "redo does not give the plan as the edit left it"s;
+        if (auto violation = change_violation(document_.plan(), *change))
+            return "after a redo: " + *violation;
         if (auto violation = structure_violation(document_.plan(), Thoroughness::sample))
             return "after a redo: " + *violation;
     }
     return std::nullopt;
 }
 
-// Also what the last change names: it must be in the plan, as the window moves its selection there.
 std::optional<std::string> DocumentWatch::after_step()
 {
     const Plan& plan = document_.plan();

@@ -39,8 +39,8 @@ enum class Thoroughness {
 
 // A document through the steps, with what each state of its history wrote. After every step: the
 // structure holds; a refused edit changes neither the plan (in bytes as written) nor the history; an undo
-// gives the bytes from before the edit, a redo the bytes from after it; what a change names is in the plan;
-// an unmodified plan is the saved one.
+// gives the bytes from before the edit, a redo the bytes from after it; what a change names (the block
+// touched, and the focus inside it) is in the plan; an unmodified plan is the saved one.
 class DocumentWatch {
 public:
     explicit DocumentWatch(plan::Plan start);

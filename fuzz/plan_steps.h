@@ -23,7 +23,7 @@ namespace kestrin::fuzz {
 // no step adds more: each step then costs the checks at most a few thousand nodes, and time and memory stay
 // flat however long the input.
 inline constexpr std::size_t most_steps = 512;
-inline constexpr std::size_t leaf_bound = 1024;
+inline constexpr std::size_t leaf_bound = 256;
 // The most bytes of repeated pieces in the texts of one input, so that the labels a plan writes stay small:
 // room for four notes at their limit of four-byte characters.
 inline constexpr std::size_t most_repeated_bytes = std::size_t { 1 } << 16;

@@ -428,8 +428,11 @@ struct JsonReader::State {
         if (byte >= 0x80 && utf8::valid_sequence_length(bytes_from(offset), 0) == 0)
             return "不是有效的 UTF-8";
         const std::optional<char> previous = previous_nonspace(offset);
-        if (previous == '\\')
-            return "无效的转义“\\" + std::string(1, static_cast<char>(byte)) + "”";
+        // The whole character after the backslash, so that the refusal stays valid UTF-8.
+        if (previous == '\\') {
+            const std::string rest = bytes_from(offset);
+            return "无效的转义“\\" + rest.substr(0, utf8::valid_sequence_length(rest, 0)) + "”";
+        }
         const std::string found = shown_character(offset);
         const auto expected = [&](std::string_view what) {
             std::string reason = "应为";

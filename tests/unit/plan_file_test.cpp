@@ -234,6 +234,8 @@ std::vector<RefusalCase> refusal_cases()
         { "a letter before a value", replaced(example, R"("standard")", R"(n "standard")"),
             "第 4 行第 18 列：无法识别的值" },
         { "bad escape", replaced(example, "一楼到三楼", R"(一楼\q三楼)"), "第 9 行第 78 列：无效的转义“\\q”" },
+        { "bad escape of a character of three bytes", replaced(example, "一楼到三楼", R"(一楼\到三楼)"),
+            "第 9 行第 78 列：无效的转义“\\到”" },
         { "bad unicode escape", replaced(example, "一楼到三楼", R"(\u12G4)"), "第 9 行第 79 列：无效的 \\u 转义" },
         { "not JSON", "hello", "第 1 行第 1 列：不是 JSON" },
         { "empty", " \n ", "第 1 行第 1 列：文件是空的" },

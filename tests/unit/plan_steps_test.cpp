@@ -96,13 +96,13 @@ TEST(PlanSteps, ReadTheBytesOfTheSeeds)
 TEST(PlanSteps, KeepThePlanWithinTheLeafBound)
 {
     const Plan one_leaf = plan_of({ "", Reservation::standard, { { block("10.0.0.0/8"), {} } } });
-    // 2^20 leaves asked for, 2^10 given: the bound is 1,024.
-    EXPECT_EQ(first_step("t\x00\x00\x14"sv, one_leaf), (fuzz::Step { DivideTo { block("10.0.0.0/8"), 18 } }));
+    // 2^20 leaves asked for, 2^8 given: the bound is 256.
+    EXPECT_EQ(first_step("t\x00\x00\x14"sv, one_leaf), (fuzz::Step { DivideTo { block("10.0.0.0/8"), 16 } }));
     // A length that is refused anyway is kept.
     EXPECT_EQ(first_step("t\x00\x00\x15"sv, one_leaf), (fuzz::Step { DivideTo { block("10.0.0.0/8"), 29 } }));
 
     Plan full = one_leaf;
-    ASSERT_TRUE(std::holds_alternative<Change>(apply(full, DivideTo { block("10.0.0.0/8"), 18 })));
+    ASSERT_TRUE(std::holds_alternative<Change>(apply(full, DivideTo { block("10.0.0.0/8"), 16 })));
     ASSERT_EQ(full.leaf_count(), fuzz::leaf_bound);
     for (const std::string_view bytes :
         { "d\x00\x00"sv, "t\x00\x00\x01"sv, "a\x00\x00\x01\x41\x01"sv, "f\x00\x20"sv, "r\x06\x08"sv, "n\x00\x00"sv }) {

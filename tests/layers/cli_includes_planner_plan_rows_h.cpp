@@ -1,0 +1,2 @@
+// Must not compile: the command-line layer cannot see planner/plan_rows.h.
+#include "planner/plan_rows.h"

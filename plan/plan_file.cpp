@@ -11,14 +11,6 @@ namespace kestrin::plan {
 
 namespace {
 
-    ReadResult built(detail::PlanDocument& document)
-    {
-        auto plan = Plan::build(document.take_outline());
-        if (auto* refusal = std::get_if<std::string>(&plan))
-            return std::move(*refusal);
-        return std::get<Plan>(std::move(plan));
-    }
-
     ReadResult read_plan_of_size(const ReadBytes& read, std::size_t size)
     {
         detail::PlanDocument document(size);
@@ -31,7 +23,7 @@ namespace {
         }
         if (auto refusal = reader.finish())
             return std::move(*refusal);
-        return built(document);
+        return document.finish();
     }
 
     template<cidr::Family F> void append_listed(std::string& out, cidr::Block<F> block, const Labels& labels)

@@ -336,8 +336,17 @@ template<cidr::Family F> std::size_t Tree<F>::reserved_bytes() const
 
 template<cidr::Family F> void Tree<F>::recount_new()
 {
-    for (std::uint32_t id = nodes_.size(); id-- > 0;)
+    for (std::uint32_t id = nodes_.size(); id-- > 0;) {
+        nodes_[id].set(listed_flag, false);
         recount(id);
+    }
+}
+
+template<cidr::Family F> void Tree<F>::sort_roots()
+{
+    std::sort(roots_.begin(), roots_.end(),
+        [](const RootEntry<F>& a, const RootEntry<F>& b) { return a.network.address < b.network.address; });
+    renumber_roots(0);
 }
 
 template class Tree<cidr::Ipv4>;

@@ -101,6 +101,7 @@ enum NodeFlag : std::uint8_t {
     collapsed_flag = 1, // view state: shown as one row
     named_flag = 2, // its labels carry a name
     all_free_flag = 4, // every address below is free, counting from this node down
+    listed_flag = 8, // while a plan is built: the block was listed, so a second listing repeats it
 };
 
 // Counts are of the node's own subtree, as if nothing above it were named: a named ancestor makes them
@@ -192,9 +193,11 @@ public:
 
     [[nodiscard]] std::size_t reserved_bytes() const;
 
-    // Recounts every node of a tree whose nodes were all made since it was empty, children first: a child
-    // is always made after its parent, so the indices' reverse order does it.
+    // Recounts every node of a tree whose nodes were all made since it was empty, children first (a child
+    // is always made after its parent, so the indices' reverse order does it), and clears their listed flags.
     void recount_new();
+    // Puts roots added in any order into address order. The roots must not overlap.
+    void sort_roots();
 
 private:
     void recount(Node<F>& node);

@@ -1,8 +1,34 @@
 #include "plan/tree.h"
 
 #include <algorithm>
+#include <new>
+#include <sys/mman.h>
 
 namespace kestrin::plan::detail {
+
+namespace {
+
+    constexpr std::size_t huge_page = std::size_t { 1 } << 21;
+
+} // namespace
+
+void* chunk_allocate(std::size_t bytes)
+{
+    if (bytes < huge_page)
+        return ::operator new(bytes);
+    void* memory = ::operator new (bytes, std::align_val_t { huge_page });
+    // Only advice: where the kernel has no huge page to give, the chunk is made of small ones as before.
+    ::madvise(memory, bytes / huge_page * huge_page, MADV_HUGEPAGE);
+    return memory;
+}
+
+void chunk_deallocate(void* memory, std::size_t bytes) noexcept
+{
+    if (bytes < huge_page)
+        ::operator delete(memory);
+    else
+        ::operator delete (memory, std::align_val_t { huge_page });
+}
 
 std::size_t heap_bytes(const Labels& labels)
 {

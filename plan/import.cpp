@@ -362,7 +362,7 @@ namespace {
     private:
         static Refusal not_an_object() { return "不是地址规划，也不是网页子网计算器的导出：应是一个 JSON 对象"; }
 
-        detail::PlanDocument plan_ { 0 };
+        detail::PlanDocument plan_;
         ExportDocument export_;
         detail::JsonDocument* chosen_ { nullptr };
     };

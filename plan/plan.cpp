@@ -77,10 +77,7 @@ void PlanAccess::reset_rows(Plan& plan)
 
 std::variant<Plan, std::string> Plan::build(PlanOutline outline)
 {
-    std::size_t blocks = 0;
-    for (const RootOutline& root : outline.roots)
-        blocks += root.blocks.size();
-    PlanBuilder builder(blocks);
+    PlanBuilder builder;
     builder.set_title(std::move(outline.title));
     builder.set_reservation(outline.reservation);
     for (RootOutline& root : outline.roots) {

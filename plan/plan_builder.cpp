@@ -21,11 +21,6 @@ namespace {
 
 } // namespace
 
-PlanBuilder::PlanBuilder(std::size_t expected_blocks)
-{
-    static_cast<void>(expected_blocks);
-}
-
 void PlanBuilder::set_title(std::string title)
 {
     title_ = std::move(title);

@@ -26,10 +26,6 @@ namespace kestrin::plan {
 
 class PlanBuilder {
 public:
-    // About this many blocks are coming (a file's size tells it; 0 when unknown), so that a large plan's
-    // storage is laid out once.
-    explicit PlanBuilder(std::size_t expected_blocks = 0);
-
     void set_title(std::string title);
     void set_reservation(Reservation rule);
     // A root; the blocks that follow are listed under it, until the next root.

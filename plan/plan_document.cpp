@@ -18,10 +18,6 @@ namespace {
 
     constexpr std::size_t shown_characters = 40;
 
-    // Fewer bytes than a block of a large plan takes as written: `{ "cidr": "10.0.0.0/28" },` and its indent
-    // are 38.
-    constexpr std::size_t shortest_block_text = 24;
-
     std::string one_of(std::string_view kind, std::string_view text, std::string_view choices)
     {
         std::string reason = "未知的";
@@ -87,11 +83,6 @@ std::string quoted(std::string_view text)
     if (shown.size() < text.size())
         result += "…";
     return result + "”";
-}
-
-PlanDocument::PlanDocument(std::size_t text_size)
-    : builder_(std::min(text_size / shortest_block_text, most_listed))
-{
 }
 
 Refusal PlanDocument::begin_object()

@@ -37,9 +37,6 @@ namespace kestrin::plan::detail {
 
 class PlanDocument final : public JsonDocument {
 public:
-    // The size of the text, where it is known (0 where not), to reserve room for the blocks it can list.
-    explicit PlanDocument(std::size_t text_size);
-
     Refusal begin_object() override;
     Refusal end_object() override;
     Refusal begin_array() override;

@@ -355,12 +355,14 @@ namespace {
         }
 
         [[nodiscard]] bool is_plan() const { return chosen_ == &plan_; }
-        [[nodiscard]] PlanOutline take_outline() { return is_plan() ? plan_.take_outline() : export_.take_outline(); }
+        // A plan file's plan, built as it was read.
+        [[nodiscard]] ReadResult finish_plan() { return plan_.finish(); }
+        [[nodiscard]] PlanOutline take_export() { return export_.take_outline(); }
 
     private:
         static Refusal not_an_object() { return "不是地址规划，也不是网页子网计算器的导出：应是一个 JSON 对象"; }
 
-        detail::PlanDocument plan_ { 0 };
+        detail::PlanDocument plan_;
         ExportDocument export_;
         detail::JsonDocument* chosen_ { nullptr };
     };
@@ -659,7 +661,9 @@ ReadResult import_plan(const ReadBytes& read, const ImportOptions& options)
             return std::move(*refusal);
         if (!options.roots.empty())
             return std::string("只有块列表可以另给根");
-        outline = json.take_outline();
+        if (json.is_plan())
+            return json.finish_plan();
+        outline = json.take_export();
     }
     auto plan = Plan::build(std::move(outline));
     if (auto* refusal = std::get_if<std::string>(&plan))

@@ -1,7 +1,7 @@
 #include "plan/plan.h"
 
 #include "plan/plan_access.h"
-#include "plan/refusals.h"
+#include "plan/plan_builder.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -31,129 +31,6 @@ namespace {
                 return id == detail::none ? std::nullopt : std::optional { PlanAccess::node<F>(id) };
             },
             block);
-    }
-
-    // A listed block and its labels, which stay in the outline until the tree takes them: what is sorted
-    // is small.
-    template<cidr::Family F> struct Listed {
-        cidr::Block<F> block;
-        Labels* labels;
-    };
-
-    template<cidr::Family F> struct RootDraft {
-        cidr::Block<F> network;
-        std::vector<Listed<F>> blocks;
-    };
-
-    template<cidr::Family F> using Drafts = std::vector<RootDraft<F>>;
-
-    // A root and its listed blocks, each checked on its own; overlaps and repeats are found once all are in.
-    template<cidr::Family F>
-    std::optional<std::string> take_root(
-        cidr::Block<F> network, RootOutline& outline, Reservation rule, Drafts<F>& drafts)
-    {
-        if (cidr::has_host_bits(network))
-            return refusals::host_bits(network);
-        if (network.length > smallest_length<F>(rule))
-            return refusals::smaller_than_rule(network, rule);
-        RootDraft<F> draft { network, {} };
-        draft.blocks.reserve(outline.blocks.size());
-        for (ListedBlock& listed : outline.blocks) {
-            std::optional<std::string> refusal = std::visit(
-                [&](auto block) -> std::optional<std::string> {
-                    if (cidr::has_host_bits(block))
-                        return refusals::host_bits(block);
-                    if constexpr (!std::is_same_v<decltype(block), cidr::Block<F>>) {
-                        return refusals::outside(block, outline.network);
-                    } else {
-                        if (!cidr::holds(network, block))
-                            return refusals::outside(block, outline.network);
-                        if (block.length > smallest_length<F>(rule))
-                            return refusals::smaller_than_rule(block, rule);
-                        if (auto reason = name_refusal(listed.labels.name))
-                            return refusals::of_block(block, *reason);
-                        if (auto reason = note_refusal(listed.labels.note))
-                            return refusals::of_block(block, *reason);
-                        draft.blocks.push_back({ block, &listed.labels });
-                        return std::nullopt;
-                    }
-                },
-                listed.block);
-            if (refusal)
-                return refusal;
-        }
-        drafts.push_back(std::move(draft));
-        return std::nullopt;
-    }
-
-    // Sorts the roots and each root's blocks into address order (wider blocks first among equal starts) and
-    // finds the first overlap of two roots or the first block listed twice.
-    template<cidr::Family F> std::optional<std::string> sort_and_check(Drafts<F>& drafts)
-    {
-        std::sort(drafts.begin(), drafts.end(),
-            [](const RootDraft<F>& a, const RootDraft<F>& b) { return a.network.address < b.network.address; });
-        for (std::size_t i = 1; i < drafts.size(); ++i) {
-            if (drafts[i].network.address <= cidr::last_of(drafts[i - 1].network))
-                return refusals::overlapping(drafts[i - 1].network, drafts[i].network);
-        }
-        const auto before = [](const Listed<F>& a, const Listed<F>& b) {
-            return a.block.address != b.block.address ? a.block.address < b.block.address
-                                                      : a.block.length < b.block.length;
-        };
-        for (RootDraft<F>& draft : drafts) {
-            // A file written by the plan layer is in this order already.
-            if (!std::is_sorted(draft.blocks.begin(), draft.blocks.end(), before))
-                std::sort(draft.blocks.begin(), draft.blocks.end(), before);
-            const auto twice = std::adjacent_find(draft.blocks.begin(), draft.blocks.end(),
-                [](const Listed<F>& a, const Listed<F>& b) { return a.block == b.block; });
-            if (twice != draft.blocks.end())
-                return refusals::repeated(twice->block);
-        }
-        return std::nullopt;
-    }
-
-    // Makes every listed block a node: from the deepest node on the path that holds it, the leaf there is
-    // divided down to it. In address order a path once left is never needed again, so the whole root takes
-    // one pass, and the halves it passes by stay the fewest free leaves.
-    template<cidr::Family F>
-    bool grow_root(detail::Tree<F>& tree, std::size_t place, RootDraft<F>& draft, std::size_t other_leaves)
-    {
-        using Word = typename F::Word;
-        struct At {
-            std::uint32_t id;
-            Word address;
-        };
-        std::vector<At> path { { tree.add_root(draft.network, place), draft.network.address } };
-        for (Listed<F>& listed : draft.blocks) {
-            while (!cidr::holds(cidr::Block<F> { path.back().address, tree[path.back().id].length }, listed.block))
-                path.pop_back();
-            At at = path.back();
-            while (tree[at.id].length < listed.block.length) {
-                if (tree[at.id].is_leaf()) {
-                    if (other_leaves + tree.leaf_total() >= max_leaves)
-                        return false;
-                    tree.divide(at.id);
-                }
-                const int host_bits = F::bits - tree[at.id].length - 1;
-                const Word high = (listed.block.address >> host_bits) & 1;
-                at = { tree[at.id].first_child + static_cast<std::uint32_t>(high),
-                    static_cast<Word>(at.address | (high << host_bits)) };
-                path.push_back(at);
-            }
-            if (!listed.labels->empty())
-                tree.set_labels(at.id, std::move(*listed.labels));
-        }
-        return true;
-    }
-
-    template<cidr::Family F> bool grow_roots(detail::Tree<F>& tree, Drafts<F>& drafts, std::size_t other_leaves)
-    {
-        for (std::size_t place = 0; place < drafts.size(); ++place) {
-            if (!grow_root(tree, place, drafts[place], other_leaves))
-                return false;
-        }
-        tree.recount_new();
-        return true;
     }
 
     template<cidr::Family F>
@@ -200,34 +77,15 @@ void PlanAccess::reset_rows(Plan& plan)
 
 std::variant<Plan, std::string> Plan::build(PlanOutline outline)
 {
-    if (auto refusal = title_refusal(outline.title))
-        return *refusal;
-    Drafts<Ipv4> v4;
-    Drafts<Ipv6> v6;
+    PlanBuilder builder;
+    builder.set_title(std::move(outline.title));
+    builder.set_reservation(outline.reservation);
     for (RootOutline& root : outline.roots) {
-        std::optional<std::string> refusal = std::visit(
-            [&](auto network) {
-                if constexpr (std::is_same_v<decltype(network), cidr::Block4>)
-                    return take_root(network, root, outline.reservation, v4);
-                else
-                    return take_root(network, root, outline.reservation, v6);
-            },
-            root.network);
-        if (refusal)
-            return *refusal;
+        builder.add_root(root.network);
+        for (ListedBlock& listed : root.blocks)
+            builder.add_block(listed.block, std::move(listed.labels));
     }
-    if (auto refusal = sort_and_check(v4))
-        return *refusal;
-    if (auto refusal = sort_and_check(v6))
-        return *refusal;
-
-    Plan plan;
-    plan.title_ = std::move(outline.title);
-    plan.reservation_ = outline.reservation;
-    if (!grow_roots(plan.v4_, v4, 0) || !grow_roots(plan.v6_, v6, plan.v4_.leaf_total()))
-        return refusals::too_many_leaves();
-    PlanAccess::reset_rows(plan);
-    return plan;
+    return builder.finish();
 }
 
 NodeId Plan::root(std::size_t place) const

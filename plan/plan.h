@@ -90,7 +90,8 @@ public:
     // block that holds other listed blocks is a parent), the free space as --exclude gives it. Refused, in
     // one line of Chinese that names the block by its CIDR: host bits set, a block outside its root, one
     // listed twice, one smaller than the rule allows, overlapping roots, labels over their limits, a title
-    // over its limit, more than max_leaves leaves.
+    // over its limit, more than max_leaves leaves. The outline's roots and blocks go through a PlanBuilder
+    // (plan_builder.h) in order, which says which refusal comes first.
     [[nodiscard]] static std::variant<Plan, std::string> build(PlanOutline outline);
 
     [[nodiscard]] const std::string& title() const { return title_; }

@@ -18,11 +18,6 @@ namespace {
 
     constexpr std::size_t shown_characters = 40;
 
-    // Fewer bytes than a block of a large plan takes as written: `{ "cidr": "10.0.0.0/28" },` and its indent
-    // are 38. The room reserved ahead is bounded, so that a large file of anything else reserves no more.
-    constexpr std::size_t shortest_block_text = 24;
-    constexpr std::size_t most_reserved = std::size_t { 1 } << 22;
-
     std::string one_of(std::string_view kind, std::string_view text, std::string_view choices)
     {
         std::string reason = "未知的";
@@ -90,11 +85,6 @@ std::string quoted(std::string_view text)
     return result + "”";
 }
 
-PlanDocument::PlanDocument(std::size_t text_size)
-    : text_size_(text_size)
-{
-}
-
 Refusal PlanDocument::begin_object()
 {
     switch (level_) {
@@ -105,14 +95,15 @@ Refusal PlanDocument::begin_object()
     case Level::roots:
         level_ = Level::root;
         seen_ = 0;
-        outline_.roots.emplace_back();
+        network_read_ = false;
+        waiting_.clear();
         return std::nullopt;
     case Level::blocks:
         if (++listed_ > most_listed)
             return "列出的块超过 " + std::to_string(most_listed) + " 个";
         level_ = Level::block;
         seen_ = 0;
-        outline_.roots.back().blocks.emplace_back();
+        labels_ = Labels {};
         return std::nullopt;
     default:
         return wrong_type();
@@ -135,6 +126,10 @@ Refusal PlanDocument::end_object()
         if ((seen_ & bit(Key::cidr)) == 0)
             return "块缺少“cidr”";
         seen_ = root_seen_;
+        if (network_read_)
+            builder_.add_block(block_, std::move(labels_));
+        else
+            waiting_.push_back({ block_, std::move(labels_) });
         return std::nullopt;
     default:
         return std::nullopt; // the reader balances brackets
@@ -150,10 +145,6 @@ Refusal PlanDocument::begin_array()
         return std::nullopt;
     }
     if (level_ == Level::root && key_ == Key::blocks) {
-        // Growing a list of a million blocks costs more than reading them (bench/plan/): the first root gets
-        // room for as many blocks as a text of this size can list, and room never written takes no memory.
-        if (outline_.roots.size() == 1)
-            outline_.roots.back().blocks.reserve(std::min(text_size_ / shortest_block_text, most_reserved));
         root_seen_ = seen_;
         level_ = Level::blocks;
         key_ = Key::none;
@@ -217,11 +208,11 @@ Refusal PlanDocument::string(std::string_view value)
     case Key::title:
         if (Refusal refusal = title_refusal(value))
             return refusal;
-        outline_.title = value;
+        builder_.set_title(std::string(value));
         return std::nullopt;
     case Key::reservation:
         if (const auto rule = read_reservation(value)) {
-            outline_.reservation = *rule;
+            builder_.set_reservation(*rule);
             return std::nullopt;
         }
         return one_of("保留规则", value, reservation_choices());
@@ -230,25 +221,31 @@ Refusal PlanDocument::string(std::string_view value)
         const auto block = read_cidr(value);
         if (!block)
             return std::string(key == Key::network ? "“network”" : "“cidr”") + "不是 CIDR 块：" + quoted(value);
-        if (key == Key::network)
-            outline_.roots.back().network = *block;
-        else
-            outline_.roots.back().blocks.back().block = *block;
+        if (key == Key::cidr) {
+            block_ = *block;
+            return std::nullopt;
+        }
+        // A root's blocks read before its network wait for it.
+        builder_.add_root(*block);
+        network_read_ = true;
+        for (ListedBlock& listed : waiting_)
+            builder_.add_block(listed.block, std::move(listed.labels));
+        waiting_.clear();
         return std::nullopt;
     }
     case Key::name:
         if (Refusal refusal = name_refusal(value))
             return refusal;
-        outline_.roots.back().blocks.back().labels.name = value;
+        labels_.name = value;
         return std::nullopt;
     case Key::note:
         if (Refusal refusal = note_refusal(value))
             return refusal;
-        outline_.roots.back().blocks.back().labels.note = value;
+        labels_.note = value;
         return std::nullopt;
     case Key::colour:
         if (const auto colour = Colour::read(value)) {
-            outline_.roots.back().blocks.back().labels.colour = *colour;
+            labels_.colour = *colour;
             return std::nullopt;
         }
         return one_of("颜色", value, colour_choices());

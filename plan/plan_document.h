@@ -1,19 +1,24 @@
 // The plan file's JSON read as it arrives (json_reader.h): what each key means at each level, its type,
 // its limits, and the refusals that have a line and a column (an unknown key, a repeated one, a wrong type,
-// a version other than 1, labels over their limits, a colour or a rule not in the lists), into an outline.
-// What concerns blocks against each other (overlaps, repeats, a block outside its root) is Plan::build's.
-// Also the two helpers that the imports share with it. Used by plan_file.cpp and import.cpp only.
+// a version other than 1, labels over their limits, a colour or a rule not in the lists). Each root and block
+// goes to a PlanBuilder as soon as it is read, with no outline of the file; what concerns blocks against each
+// other (overlaps, repeats, a block outside its root) is the builder's, said once the text has been read
+// whole. Also the two helpers that the imports share with it. Used by plan_file.cpp and import.cpp only.
 #pragma once
 
 #include "cidr/block.h"
 #include "plan/json_reader.h"
 #include "plan/outline.h"
+#include "plan/plan.h"
+#include "plan/plan_builder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 namespace kestrin::plan::detail {
 
@@ -32,9 +37,6 @@ namespace kestrin::plan::detail {
 
 class PlanDocument final : public JsonDocument {
 public:
-    // The size of the text, where it is known (0 where not), to reserve room for the blocks it can list.
-    explicit PlanDocument(std::size_t text_size);
-
     Refusal begin_object() override;
     Refusal end_object() override;
     Refusal begin_array() override;
@@ -46,7 +48,8 @@ public:
     [[nodiscard]] std::string too_long() const override;
     Refusal end_document() override;
 
-    [[nodiscard]] PlanOutline take_outline() { return std::move(outline_); }
+    // Once the text is read without a refusal: the plan, or the builder's refusal.
+    [[nodiscard]] std::variant<Plan, std::string> finish() { return builder_.finish(); }
 
 private:
     enum class Level {
@@ -77,14 +80,17 @@ private:
     [[nodiscard]] std::string wrong_type() const;
     [[nodiscard]] static unsigned bit(Key key) { return 1u << static_cast<unsigned>(key); }
 
-    PlanOutline outline_;
+    PlanBuilder builder_;
+    bool network_read_ { false }; // the root being read has given its network to the builder
+    std::vector<ListedBlock> waiting_; // the root's blocks read before its network
+    cidr::AnyBlock block_; // the block being read
+    Labels labels_; // its labels, which go to the builder with it
     Level level_ { Level::top };
     Key key_ { Key::none }; // the key whose value comes next
     unsigned seen_ { 0 }; // the keys seen in the object being read
     unsigned plan_seen_ { 0 }; // the plan object's, while its roots are read
     unsigned root_seen_ { 0 }; // the root's, while its blocks are read
     std::size_t listed_ { 0 };
-    std::size_t text_size_ { 0 };
 };
 
 } // namespace kestrin::plan::detail

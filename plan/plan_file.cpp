@@ -11,29 +11,6 @@ namespace kestrin::plan {
 
 namespace {
 
-    ReadResult built(detail::PlanDocument& document)
-    {
-        auto plan = Plan::build(document.take_outline());
-        if (auto* refusal = std::get_if<std::string>(&plan))
-            return std::move(*refusal);
-        return std::get<Plan>(std::move(plan));
-    }
-
-    ReadResult read_plan_of_size(const ReadBytes& read, std::size_t size)
-    {
-        detail::PlanDocument document(size);
-        detail::JsonReader reader(document);
-        const auto buffer = std::make_unique<char[]>(file_piece);
-        for (;;) {
-            const std::size_t count = read(buffer.get(), file_piece);
-            if (count == 0 || !reader.add({ buffer.get(), count }))
-                break;
-        }
-        if (auto refusal = reader.finish())
-            return std::move(*refusal);
-        return built(document);
-    }
-
     template<cidr::Family F> void append_listed(std::string& out, cidr::Block<F> block, const Labels& labels)
     {
         out += "{ \"cidr\": \"";
@@ -59,19 +36,28 @@ namespace {
 
 ReadResult read_plan(const ReadBytes& read)
 {
-    return read_plan_of_size(read, 0);
+    detail::PlanDocument document;
+    detail::JsonReader reader(document);
+    const auto buffer = std::make_unique<char[]>(file_piece);
+    for (;;) {
+        const std::size_t count = read(buffer.get(), file_piece);
+        if (count == 0 || !reader.add({ buffer.get(), count }))
+            break;
+    }
+    if (auto refusal = reader.finish())
+        return std::move(*refusal);
+    return document.finish();
 }
 
 ReadResult read_plan_text(std::string_view text)
 {
-    return read_plan_of_size(read_text(text), text.size());
+    return read_plan(read_text(text));
 }
 
 ReadResult read_plan_file(const std::filesystem::path& path)
 {
     ReadResult result;
-    if (auto refusal
-        = with_file(path, [&](const ReadBytes& read, std::size_t size) { result = read_plan_of_size(read, size); }))
+    if (auto refusal = with_file(path, [&](const ReadBytes& read, std::size_t) { result = read_plan(read); }))
         return std::move(*refusal);
     return result;
 }

@@ -1,8 +1,34 @@
 #include "plan/tree.h"
 
 #include <algorithm>
+#include <new>
+#include <sys/mman.h>
 
 namespace kestrin::plan::detail {
+
+namespace {
+
+    constexpr std::size_t huge_page = std::size_t { 1 } << 21;
+
+} // namespace
+
+void* chunk_allocate(std::size_t bytes)
+{
+    if (bytes < huge_page)
+        return ::operator new(bytes);
+    void* memory = ::operator new (bytes, std::align_val_t { huge_page });
+    // Only advice: where the kernel has no huge page to give, the chunk is made of small ones as before.
+    ::madvise(memory, bytes / huge_page * huge_page, MADV_HUGEPAGE);
+    return memory;
+}
+
+void chunk_deallocate(void* memory, std::size_t bytes) noexcept
+{
+    if (bytes < huge_page)
+        ::operator delete(memory);
+    else
+        ::operator delete (memory, std::align_val_t { huge_page });
+}
 
 std::size_t heap_bytes(const Labels& labels)
 {
@@ -336,8 +362,17 @@ template<cidr::Family F> std::size_t Tree<F>::reserved_bytes() const
 
 template<cidr::Family F> void Tree<F>::recount_new()
 {
-    for (std::uint32_t id = nodes_.size(); id-- > 0;)
+    for (std::uint32_t id = nodes_.size(); id-- > 0;) {
+        nodes_[id].set(listed_flag, false);
         recount(id);
+    }
+}
+
+template<cidr::Family F> void Tree<F>::sort_roots()
+{
+    std::sort(roots_.begin(), roots_.end(),
+        [](const RootEntry<F>& a, const RootEntry<F>& b) { return a.network.address < b.network.address; });
+    renumber_roots(0);
 }
 
 template class Tree<cidr::Ipv4>;

@@ -24,6 +24,21 @@ inline constexpr std::uint32_t none = 0xFFFF'FFFF;
 inline constexpr std::uint32_t root_mark = 0x8000'0000;
 inline constexpr std::uint8_t no_length = 0xFF;
 
+// Memory for one chunk of the storage below. A chunk of 2 MiB or more starts on a 2 MiB boundary and is
+// advised to the kernel as huge pages: building a large plan is mostly first touches of fresh memory, and
+// each 4 KiB page costs a fault of its own otherwise.
+void* chunk_allocate(std::size_t bytes);
+void chunk_deallocate(void* memory, std::size_t bytes) noexcept;
+
+template<typename T> struct ChunkAllocator {
+    using value_type = T;
+    ChunkAllocator() = default;
+    template<typename U> explicit ChunkAllocator(const ChunkAllocator<U>&) noexcept { }
+    [[nodiscard]] T* allocate(std::size_t count) { return static_cast<T*>(chunk_allocate(count * sizeof(T))); }
+    void deallocate(T* memory, std::size_t count) noexcept { chunk_deallocate(memory, count * sizeof(T)); }
+    friend bool operator==(ChunkAllocator, ChunkAllocator) { return true; }
+};
+
 // Elements in chunks of 2^chunk_bits, so that a large plan grows without moving its nodes or reserving twice
 // what it uses. The first chunk starts small and doubles, so that a small plan (a file read, a copy) holds and
 // clears little; while it doubles its elements move, so callers hold indices, not references, across grow().
@@ -58,7 +73,7 @@ public:
 
     [[nodiscard]] std::size_t reserved_bytes() const
     {
-        return capacity() * sizeof(T) + chunks_.capacity() * sizeof(std::vector<T>);
+        return capacity() * sizeof(T) + chunks_.capacity() * sizeof(typename decltype(chunks_)::value_type);
     }
 
 private:
@@ -67,7 +82,7 @@ private:
         return chunks_.empty() ? 0 : (chunks_.size() - 1) * std::size_t { chunk_size } + chunks_.back().size();
     }
 
-    std::vector<std::vector<T>> chunks_;
+    std::vector<std::vector<T, ChunkAllocator<T>>> chunks_;
     std::uint32_t size_ { 0 };
 };
 
@@ -101,6 +116,7 @@ enum NodeFlag : std::uint8_t {
     collapsed_flag = 1, // view state: shown as one row
     named_flag = 2, // its labels carry a name
     all_free_flag = 4, // every address below is free, counting from this node down
+    listed_flag = 8, // while a plan is built: the block was listed, so a second listing repeats it
 };
 
 // Counts are of the node's own subtree, as if nothing above it were named: a named ancestor makes them
@@ -192,9 +208,11 @@ public:
 
     [[nodiscard]] std::size_t reserved_bytes() const;
 
-    // Recounts every node of a tree whose nodes were all made since it was empty, children first: a child
-    // is always made after its parent, so the indices' reverse order does it.
+    // Recounts every node of a tree whose nodes were all made since it was empty, children first (a child
+    // is always made after its parent, so the indices' reverse order does it), and clears their listed flags.
     void recount_new();
+    // Puts roots added in any order into address order. The roots must not overlap.
+    void sort_roots();
 
 private:
     void recount(Node<F>& node);
@@ -203,8 +221,9 @@ private:
     void release_labels(std::uint32_t id);
     void renumber_roots(std::size_t from);
 
-    Chunks<Node<F>, 14> nodes_;
-    Chunks<Labels, 10> label_pool_;
+    // A full chunk of IPv4 nodes is 2 MiB, one huge page; of labels a little more.
+    Chunks<Node<F>, 16> nodes_;
+    Chunks<Labels, 15> label_pool_;
     std::vector<std::uint32_t> free_labels_;
     std::uint32_t free_pairs_ { none };
     std::vector<RootEntry<F>> roots_;

@@ -49,20 +49,23 @@ template<typename F> [[nodiscard]] constexpr ResultWriter<F> writer_of(const Res
 
 namespace result_writing {
 
+    // These are constexpr, not consteval, though only the table below calls them: clang 14 (the fuzz build's
+    // compiler) crashes on consteval calls inside the lambda that makes the table.
+
     // One writer for both families, a lambda over Results<F>.
-    template<typename Write> consteval ResultWriters both(Write write)
+    template<typename Write> constexpr ResultWriters both(Write write)
     {
         return { write, write };
     }
-    consteval ResultWriters per_family(ResultWriter<cidr::Ipv4> ipv4, ResultWriter<cidr::Ipv6> ipv6)
+    constexpr ResultWriters per_family(ResultWriter<cidr::Ipv4> ipv4, ResultWriter<cidr::Ipv6> ipv6)
     {
         return { ipv4, ipv6 };
     }
-    consteval ResultWriters ipv4_only(ResultWriter<cidr::Ipv4> ipv4)
+    constexpr ResultWriters ipv4_only(ResultWriter<cidr::Ipv4> ipv4)
     {
         return { ipv4, nullptr };
     }
-    consteval ResultWriters ipv6_only(ResultWriter<cidr::Ipv6> ipv6)
+    constexpr ResultWriters ipv6_only(ResultWriter<cidr::Ipv6> ipv6)
     {
         return { nullptr, ipv6 };
     }

@@ -1645,6 +1645,181 @@ def check_ipv4_only(findings, rng):
                       f'kestrin: 窗口只计算 IPv4 地址；IPv6 地址请用 --print "{address}"', env=no_display)
 
 
+# --plan: the rows of random plan files, against a plain model of each plan's tree.
+
+# Each reservation rule: the addresses it keeps at the start and at the end of an IPv4 block, and the smallest
+# IPv4 block it allows.
+PLAN_RULES = {"standard": (1, 1, 32), "aws": (4, 1, 28), "azure": (4, 1, 29), "gcp": (2, 2, 29), "oci": (2, 1, 30)}
+PLAN_COLOURS = ["red", "orange", "yellow", "green", "teal", "cyan", "blue", "indigo", "purple", "pink", "brown",
+                "grey"]
+PLAN_NAMES = ["办公", "服务器", "DMZ", 'say "hi"', "a\\b", "实验室 3 楼", "x" * 200]
+
+
+def plan_smallest(rule, version):
+    if version == 6:
+        return 128 if rule == "standard" else 64
+    return PLAN_RULES[rule][2]
+
+
+def plan_usable(rule, leaf):
+    """A leaf's first and last usable addresses under the rule, as numbers."""
+    if leaf.version == 6:
+        return tuple(int(address) for address in host_range6(leaf))
+    first, last = int(leaf.network_address), int(leaf.broadcast_address)
+    if rule == "standard" and leaf.prefixlen >= 31:
+        return first, last
+    start, end, _ = PLAN_RULES[rule]
+    return first + start, last - end
+
+
+def plan_tree(rng, root, rule, blocks):
+    """A root's tree: the fewest halvings that make `blocks` random blocks inside it nodes, as a dict from each
+    node to its two halves (None for a leaf), halves made by ipaddress."""
+    tree = {root: None}
+    smallest = plan_smallest(rule, root.version)
+    for _ in range(blocks):
+        length = rng.randint(root.prefixlen, min(smallest, root.prefixlen + rng.choice([3, 8, 24, 128])))
+        offset = rng.getrandbits(length - root.prefixlen) << (root.max_prefixlen - length)
+        block = type(root)((int(root.network_address) + offset, length))
+        node = root
+        while node != block:
+            if tree[node] is None:
+                tree[node] = tuple(node.subnets())
+                tree.update(dict.fromkeys(tree[node]))
+            node = next(half for half in tree[node] if block.subnet_of(half))
+    return tree
+
+
+def plan_labels(rng, tree):
+    """A name, colour and note (each possibly None) for some of the nodes, the root among them."""
+    labels = {}
+    for node in tree:
+        if rng.random() < 0.3:
+            name = f"{rng.choice(PLAN_NAMES)}{rng.randrange(100)}"[:200] if rng.random() < 0.8 else None
+            colour = rng.choice(PLAN_COLOURS + [f"#{rng.getrandbits(24):06x}"]) if rng.random() < 0.3 else None
+            note = rng.choice(["备注", "第一行\n第二行", "tab\there"]) if rng.random() < 0.2 else None
+            if name or colour or note:
+                labels[node] = (name, colour, note)
+    return labels
+
+
+def random_plan(rng, rule, roots, blocks):
+    """Up to `roots` roots of either family that do not overlap, each (network, tree, labels)."""
+    plan = []
+    for _ in range(roots):
+        version = rng.choice([4, 6])
+        smallest = plan_smallest(rule, version)
+        length = rng.randint(min(smallest, rng.choice([0, 8, 16, 24] if version == 4 else [0, 32, 64, 120])), smallest)
+        if version == 4:
+            network = Network((rng.getrandbits(32), length), strict=False)
+        else:
+            network = Network6((random_value6(rng), length), strict=False)
+        if any(network.version == other.version and network.overlaps(other) for other, _, _ in plan):
+            continue
+        tree = plan_tree(rng, network, rule, rng.randint(0, blocks))
+        plan.append((network, tree, plan_labels(rng, tree)))
+    return plan
+
+
+def plan_file_text(rng, rule, plan):
+    """The plan as a file may list it: every leaf and every labelled block, in address order or shuffled,
+    the keys of each object in any order."""
+    def shuffled(pairs):
+        pairs = list(pairs)
+        rng.shuffle(pairs)
+        return dict(pairs)
+
+    roots = []
+    for network, tree, labels in plan:
+        listed = sorted((node for node, halves in tree.items() if halves is None or node in labels),
+                        key=lambda node: (node.network_address, node.prefixlen))
+        if rng.random() < 0.5:
+            rng.shuffle(listed)
+        blocks = []
+        for node in listed:
+            name, colour, note = labels.get(node, (None, None, None))
+            keys = [("cidr", net_text(node)), ("name", name), ("colour", colour), ("note", note)]
+            blocks.append(shuffled((key, value) for key, value in keys if value is not None))
+        roots.append(shuffled([("network", net_text(network)), ("blocks", blocks)]))
+    rng.shuffle(roots)
+    keys = [("kestrin_plan", 1), ("title", "规划 \"甲\""), ("reservation", rule), ("roots", roots)]
+    document = shuffled(key for key in keys if key[0] != "reservation" or rule != "standard" or rng.random() < 0.5)
+    return json.dumps(document, ensure_ascii=rng.random() < 0.5, indent=rng.choice([None, 2])).encode()
+
+
+def plan_rows(rule, plan):
+    """The rows --plan --json prints: roots in order (IPv4 first), each followed by its leaves and labelled
+    parents in address order, parents before their halves."""
+    rows = []
+    for network, tree, labels in sorted(plan, key=lambda root: (root[0].version, root[0].network_address)):
+        def address(value, version=network.version):
+            return str(Address(value)) if version == 4 else text6(Address6(value))
+
+        def number(value, version=network.version):
+            return value if version == 4 else str(value)
+
+        def usable(node):
+            if tree[node] is None:
+                first, last = plan_usable(rule, node)
+                return last - first + 1
+            return sum(usable(half) for half in tree[node])
+
+        free_leaves = []
+        root_row = None
+
+        def walk(node, depth, named_above):
+            nonlocal root_row
+            halves = tree[node]
+            name, colour, note = labels.get(node, (None, None, None))
+            named = named_above or name is not None
+            free = halves is None and not named
+            if free:
+                free_leaves.append(node)
+            kind = "root" if node == network else "leaf" if halves is None else "parent"
+            if kind != "parent" or node in labels:
+                first, last = plan_usable(rule, node) if kind == "leaf" else (None, None)
+                row = {"cidr": net_text(node), "depth": depth, "kind": kind, "name": name, "colour": colour,
+                       "first_host": None if first is None else address(first),
+                       "last_host": None if last is None else address(last),
+                       "broadcast": str(node.broadcast_address) if node.version == 4 else None,
+                       "addresses": number(node.num_addresses), "usable": number(usable(node)), "free": free,
+                       "note": note, "allocated": None, "free_addresses": None, "largest_free": None}
+                rows.append(row)
+                root_row = root_row or row
+            for half in halves or ():
+                walk(half, depth + 1, named)
+
+        walk(network, 0, False)
+        free_addresses = sum(leaf.num_addresses for leaf in free_leaves)
+        largest = min(free_leaves, key=lambda leaf: (leaf.prefixlen, leaf.network_address), default=None)
+        root_row.update(allocated=number(network.num_addresses - free_addresses),
+                        free_addresses=number(free_addresses),
+                        largest_free=None if largest is None else net_text(largest))
+    return rows
+
+
+def check_plan(findings, rng):
+    """Random plans of both families under every rule, read by --plan --json; some also through --import,
+    whose canonical form must read the same and come out of a second --import unchanged."""
+    shapes = [(rng.randint(1, 5), rng.choice([3, 12, 40])) for _ in range(60)] + [(1, 3000), (2, 1500)]
+    for index, (roots, blocks) in enumerate(shapes):
+        rule = rng.choice(list(PLAN_RULES))
+        plan = random_plan(rng, rule, roots, blocks)
+        text = plan_file_text(rng, rule, plan)
+        want = plan_rows(rule, plan)
+        given = text.decode()
+        check_answer(findings, "plan", given, ["--plan", "--json", "-"], want, text)
+        if index % 4 == 0:
+            status, canonical, err = run(["--import", "-"], text)
+            if status != 0 or err:
+                findings.add("plan import", given, f"status {status}, stderr {err[:200]!r}")
+                continue
+            check_answer(findings, "plan import", given, ["--plan", "--json", "-"], want, canonical.encode())
+            again = run(["--import", "-"], canonical.encode())
+            if again != (0, canonical, ""):
+                findings.add("plan import", given, "a second --import changed the canonical form")
+
+
 def main():
     global KESTRIN
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -1658,7 +1833,7 @@ def main():
     findings = Findings()
     started = time.monotonic()
     for part in (check_print, check_split, check_hosts, check_range, check_aggregate, check_print6, check_split6,
-                 check_range6, check_aggregate6, check_overlaps, check_exclude, check_ipv4_only):
+                 check_range6, check_aggregate6, check_overlaps, check_exclude, check_ipv4_only, check_plan):
         part(findings, rng)
     status = findings.report()
     print(f"{'FAIL' if status else 'ok'}: seed {arguments.seed}, {time.monotonic() - started:.1f} s")

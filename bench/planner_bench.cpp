@@ -177,10 +177,10 @@ void key_and_frame(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier
     settle();
 }
 
-void plan_layer_divide(benchmark::State& state)
+// One edit as the window applies it to its document, undone after each timing.
+void time_plan_layer_edit(benchmark::State& state, const plan::Edit& edit)
 {
     plan::Document& document = session().document;
-    const plan::Edit edit = plan::Divide { block("10.0.0.0/28") };
     for (auto _ : state) {
         const auto start = Clock::now();
         benchmark::DoNotOptimize(document.apply(edit));
@@ -189,16 +189,14 @@ void plan_layer_divide(benchmark::State& state)
     }
 }
 
+void plan_layer_divide(benchmark::State& state)
+{
+    time_plan_layer_edit(state, plan::Divide { block("10.0.0.0/28") });
+}
+
 void plan_layer_rename(benchmark::State& state)
 {
-    plan::Document& document = session().document;
-    const plan::Edit edit = plan::SetName { block("10.0.0.0/28"), "新名称" };
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        benchmark::DoNotOptimize(document.apply(edit));
-        state.SetIterationTime(seconds_between(start, Clock::now()));
-        check(document.undo().has_value(), "undo");
-    }
+    time_plan_layer_edit(state, plan::SetName { block("10.0.0.0/28"), "新名称" });
 }
 
 // The join of 10.0.0.0/9, or (`undo` 1) its undo.

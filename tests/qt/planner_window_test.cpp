@@ -613,8 +613,8 @@ void PlannerWindowTest::theDocumentCanBeReplacedAndSaysWhenModified()
 
 // What a screen reader reads: each row as its cells, the texts the view shows (a root's summary in the cell where
 // it starts); each division in sight as a button named for what a press does, "合并 10.0.0.0/21" for a bar and
-// "划分 10.0.0.0/24" for a leaf's cell; and the selected row, reported as the selection moves, by the cell that
-// a reader reads as the table's focus.
+// "划分 10.0.0.0/24" for a leaf's cell; and the selected row as a reader asks for it while the selection moves:
+// the table's focused cell and its selected rows.
 void PlannerWindowTest::screenReadersReadRowsDivisionsAndTheSelection()
 {
     Planner planner(testing::office_plan());

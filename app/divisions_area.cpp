@@ -146,6 +146,27 @@ void DivisionsArea::paintEvent(QPaintEvent*)
         paint_division(painter, division);
 }
 
+std::optional<DivisionsArea::LabelRoom> DivisionsArea::label_room(const planner::Division& division) const
+{
+    // The label sits in the part of the division in sight: a bar over a million rows still shows it.
+    const QRect shown = division_rect(division).adjusted(1, 1, -1, -1).intersected(rect()).adjusted(2, 1, -2, -1);
+    if (shown.isEmpty())
+        return std::nullopt;
+    const QFontMetrics metrics = fontMetrics();
+    const QString label = to_qstring(division.label);
+    const int label_width = metrics.horizontalAdvance(label);
+    // A name too wide for its column runs along the bar.
+    const bool along = label_width > shown.width() && shown.height() >= label_width + 4;
+    const QSize reading = along ? shown.size().transposed() : shown.size();
+    const QString text = metrics.elidedText(label, Qt::ElideRight, reading.width());
+    // Centred by its ink, not by the font's line: a row holds little more than the ink of "/24", and a line
+    // centred in it puts the slash's foot on the border.
+    const QRect ink = metrics.tightBoundingRect(text);
+    const QPoint baseline((reading.width() - metrics.horizontalAdvance(text)) / 2,
+        std::max((reading.height() - ink.height()) / 2, 0) - ink.top());
+    return LabelRoom { shown, along, text, baseline };
+}
+
 void DivisionsArea::paint_division(QPainter& painter, const planner::Division& division)
 {
     const QRect area = division_rect(division).adjusted(1, 1, -1, -1);
@@ -165,24 +186,18 @@ void DivisionsArea::paint_division(QPainter& painter, const planner::Division& d
     painter.setBrush(fill);
     painter.drawRect(area.adjusted(0, 0, -1, -1));
 
-    // The label sits in the part of the division in sight: a bar over a million rows still shows it.
-    const QRect shown = area.intersected(rect()).adjusted(2, 1, -2, -1);
-    if (shown.isEmpty())
+    const std::optional<LabelRoom> room = label_room(division);
+    if (!room)
         return;
     painter.setPen(text);
-    const QString label = to_qstring(division.label);
-    const int label_width = fontMetrics().horizontalAdvance(label);
-    if (label_width <= shown.width() || shown.height() < label_width + 4) {
-        painter.drawText(
-            shown, Qt::AlignCenter, fontMetrics().elidedText(label, Qt::ElideRight, std::max(shown.width(), 0)));
+    if (!room->along) {
+        painter.drawText(room->rect.topLeft() + room->baseline, room->text);
         return;
     }
-    // A name too wide for its column runs along the bar.
     painter.save();
-    painter.translate(shown.center());
+    painter.translate(room->rect.bottomLeft() + QPoint(0, 1));
     painter.rotate(-90);
-    const QRect turned(-shown.height() / 2, -shown.width() / 2, shown.height(), shown.width());
-    painter.drawText(turned, Qt::AlignCenter, fontMetrics().elidedText(label, Qt::ElideRight, turned.width()));
+    painter.drawText(room->baseline, room->text);
     painter.restore();
 }
 

@@ -30,6 +30,17 @@ public:
     // A division's rectangle in the area, clipped a little outside it where the division reaches past.
     [[nodiscard]] QRect division_rect(const planner::Division& division) const;
     [[nodiscard]] const planner::Division* division_at(QPoint point) const;
+    // Where a division's label is drawn: inside its border and in sight, across the division or, for a name
+    // too wide for its column on a bar tall enough, along it. Nothing where the division shows no room.
+    struct LabelRoom {
+        QRect rect;
+        bool along { false };
+        // The label, cut short with "…" where it does not fit, and the start of its baseline from the room's
+        // corner as the label reads (turned with it where it runs along the bar).
+        QString text;
+        QPoint baseline;
+    };
+    [[nodiscard]] std::optional<LabelRoom> label_room(const planner::Division& division) const;
     [[nodiscard]] int level_width() const;
     // Counts each change of the divisions in sight, so that their accessible buttons know when to go.
     [[nodiscard]] std::uint64_t generation() const { return generation_; }

@@ -20,6 +20,8 @@ public:
 
 protected:
     [[nodiscard]] int joined_columns(qint64 row, int column) const override;
+    [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event) const override;
 
 private:
     PlanTableModel* model_ { nullptr };

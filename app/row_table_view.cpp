@@ -1,11 +1,14 @@
 #include "app/row_table_view.h"
 
+#include "app/contrast.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <limits>
@@ -20,11 +23,49 @@ namespace {
             std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     }
 
+    // Marked rows lie under a tint of the selection's colour, blended into each cell's background rather
+    // than laid over its text (not every style draws an item under the mouse). The text keeps its colour
+    // where it still stands out at 4.5:1 on the tinted background, and turns black or white where not.
+    class MarkingDelegate final : public QStyledItemDelegate {
+    public:
+        explicit MarkingDelegate(RowTableView& view)
+            : QStyledItemDelegate(&view)
+            , view_(view)
+        {
+        }
+
+    protected:
+        void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+        {
+            QStyledItemDelegate::initStyleOption(option, index);
+            const auto [first, count] = view_.marked_rows();
+            if (index.row() < first || index.row() >= first + count)
+                return;
+            const QPalette::ColorRole plain
+                = option->features.testFlag(QStyleOptionViewItem::Alternate) ? QPalette::AlternateBase : QPalette::Base;
+            const QColor under = option->backgroundBrush.style() == Qt::NoBrush ? option->palette.color(plain)
+                                                                                : option->backgroundBrush.color();
+            const QColor tint = option->palette.color(QPalette::Highlight);
+            constexpr double tint_share = 0.27;
+            const auto mixed
+                = [&](int below, int over) { return static_cast<int>(below + (over - below) * tint_share + 0.5); };
+            const QColor background(
+                mixed(under.red(), tint.red()), mixed(under.green(), tint.green()), mixed(under.blue(), tint.blue()));
+            option->backgroundBrush = background;
+            if (contrast_ratio(option->palette.color(QPalette::Text), background) < 4.5)
+                option->palette.setColor(QPalette::Text, readable_text_on(background));
+        }
+
+    private:
+        const RowTableView& view_;
+    };
+
 }
 
 RowTableView::RowTableView(QWidget* parent)
     : QTableView(parent)
 {
+    setItemDelegate(new MarkingDelegate(*this));
     setSelectionBehavior(SelectRows);
     setSelectionMode(ExtendedSelection);
     setEditTriggers(NoEditTriggers);
@@ -211,17 +252,6 @@ void RowTableView::paint_area(QPainter& painter, const QStyleOptionViewItem& opt
             style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &cell, &painter, this);
             itemDelegateForIndex(index)->paint(&painter, cell, index);
         }
-    }
-
-    // Marked rows under a tint of the selection colour: not every style draws an item under the mouse.
-    const qint64 first_marked = std::max(first_row, marked_first_);
-    const qint64 last_marked = std::min(last_row, marked_first_ + marked_count_ - 1);
-    if (first_marked <= last_marked) {
-        QColor tint = palette().color(QPalette::Highlight);
-        tint.setAlpha(70);
-        painter.fillRect(QRect(area.left(), clamped(row_top(first_marked)), area.width(),
-                             clamped((last_marked - first_marked + 1) * row_height_)),
-            tint);
     }
 
     if (!showGrid() || first_row > last_row)

@@ -7,6 +7,7 @@
 #include "app/subnet_table_model.h"
 #include "app/window_binding.h"
 #include "bench/answer_check.h"
+#include "bench/qt_benchmarks.h"
 #include "window/text_editing.h"
 #include "window/whole_address.h"
 #include "window/window_model.h"
@@ -19,9 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -208,24 +207,7 @@ BENCHMARK(BM_keystroke)
     ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
     ->Unit(benchmark::kMicrosecond);
 
-// The offscreen platform says for every window shown that it cannot raise it or hint its size.
-void quiet_platform(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << '\n';
-}
-
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qInstallMessageHandler(quiet_platform);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kestrin::bench::run_qt_benchmarks(argc, argv);
 }

@@ -173,10 +173,12 @@ def peak_resident_kib(pid):
     raise RuntimeError(f"no VmHWM for process {pid}")
 
 
-def run_once(executable, watcher, environment, settle):
+def run_once(command, watcher, environment, settle):
+    """Starts a command (a program and its arguments) and gives the milliseconds to its window's mapping and
+    first paint, and its peak memory in KiB."""
     watcher.drain()
     started = time.monotonic()
-    process = subprocess.Popen([str(executable)], env=environment, stdout=subprocess.DEVNULL)
+    process = subprocess.Popen([str(part) for part in command], env=environment, stdout=subprocess.DEVNULL)
     try:
         mapped, painted = watcher.wait_for_first_paint(process, timeout=30)
         # Let the first frame finish before reading the high-water mark.
@@ -219,11 +221,11 @@ def main():
             results = {name: [] for name in programs}
             # One untimed run each fills the page cache, so that the first timed run is not the slow one.
             for executable in programs.values():
-                run_once(executable, watcher, environment, 0)
+                run_once([executable], watcher, environment, 0)
             # Interleaved, so that a slow spell of a shared machine hits both programs alike.
             for _ in range(arguments.runs):
                 for name, executable in programs.items():
-                    results[name].append(run_once(executable, watcher, environment, arguments.settle))
+                    results[name].append(run_once([executable], watcher, environment, arguments.settle))
         watcher.close()
     finally:
         server.terminate()

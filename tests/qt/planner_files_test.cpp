@@ -16,6 +16,7 @@
 #include "plan/plan_file.h"
 #include "planner/recovery.h"
 #include "tests/qt/event_probes.h"
+#include "tests/qt/shown_planner.h"
 #include "tests/qt/shown_window.h"
 #include "window/subnet_list.h"
 
@@ -38,14 +39,10 @@
 #include <unistd.h>
 
 using namespace kestrin;
+using kestrin::testing::block;
 namespace fs = std::filesystem;
 
 namespace {
-
-cidr::AnyBlock block(std::string_view text)
-{
-    return std::get<cidr::WrittenBlock>(cidr::read_any_block(text, cidr::PlainAddress::single_address)).block;
-}
 
 std::string file_text(const fs::path& path)
 {

@@ -8,10 +8,9 @@
 #include "app/plan_table_view.h"
 #include "app/planner_window.h"
 #include "app/qt_text.h"
-#include "cidr/block_text.h"
-#include "cidr/written_block.h"
 #include "planner/divisions.h"
 #include "planner/plan_rows.h"
+#include "tests/qt/shown_planner.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -34,29 +33,11 @@
 #include <memory>
 
 using namespace kestrin;
+using kestrin::testing::block;
+using kestrin::testing::plan_of;
+using kestrin::testing::text_of;
 
 namespace {
-
-cidr::AnyBlock block(std::string_view text)
-{
-    return std::get<cidr::WrittenBlock>(cidr::read_any_block(text, cidr::PlainAddress::single_address)).block;
-}
-
-QString text_of(cidr::AnyBlock any)
-{
-    return to_qstring(std::visit([](auto b) { return cidr::block_text(b); }, any));
-}
-
-plan::Plan plan_of(std::initializer_list<plan::Edit> edits)
-{
-    plan::Plan plan;
-    for (const plan::Edit& edit : edits) {
-        const plan::Outcome outcome = plan::apply(plan, edit);
-        if (const auto* refusal = std::get_if<plan::Refusal>(&outcome))
-            qFatal("%s", refusal->reason.c_str());
-    }
-    return plan;
-}
 
 // A shown planner on a plan, active, with the keyboard where it opens.
 struct Planner {
@@ -130,6 +111,18 @@ struct Planner {
     }
 };
 
+// The cell a screen reader reads as the table's focus, and the rows it is told are selected (asked only of a
+// small selection: a reader asks a table of a million selected rows for its first cell instead).
+QString focused_cell(QAccessibleInterface* table)
+{
+    QAccessibleInterface* focus = table->focusChild();
+    if (focus == nullptr || focus->tableCellInterface() == nullptr)
+        return QStringLiteral("(none)");
+    return QStringLiteral("%1 in row %2")
+        .arg(focus->text(QAccessible::Name))
+        .arg(focus->tableCellInterface()->rowIndex());
+}
+
 // Answers the next modal dialog once it is up: `answer` gets it and types, clicks or closes as a user does.
 void when_dialog(std::function<void(QWidget*)> answer)
 {
@@ -194,6 +187,7 @@ private slots:
     void copiesTheSelectedRowsWithAHeading();
     void sidePanelShowsTheBlockAndEditsItsNote();
     void theDocumentCanBeReplacedAndSaysWhenModified();
+    void screenReadersReadRowsDivisionsAndTheSelection();
     void aMillionLeavesOpenScrollAndReadAccessibly();
 };
 
@@ -617,13 +611,93 @@ void PlannerWindowTest::theDocumentCanBeReplacedAndSaysWhenModified()
     QVERIFY(planner.is_leaf("2001:db8::/36"));
 }
 
+// What a screen reader reads: each row as its cells, the texts the view shows (a root's summary in the cell where
+// it starts); each division in sight as a button named for what a press does, "合并 10.0.0.0/21" for a bar and
+// "划分 10.0.0.0/24" for a leaf's cell; and the selected row as a reader asks for it while the selection moves:
+// the table's focused cell and its selected rows.
+void PlannerWindowTest::screenReadersReadRowsDivisionsAndTheSelection()
+{
+    Planner planner(testing::office_plan());
+    const QAbstractItemModel& model = *planner.rows().model();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&planner.rows());
+    QVERIFY(table != nullptr);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("子网规划"));
+    QAccessibleTableInterface* cells = table->tableInterface();
+    QVERIFY(cells != nullptr);
+    QCOMPARE(cells->rowCount(), model.rowCount());
+    QCOMPARE(cells->columnCount(), model.columnCount());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column) {
+            QAccessibleInterface* cell = cells->cellAt(row, column);
+            QVERIFY(cell != nullptr);
+            QCOMPARE(cell->text(QAccessible::Name), model.index(row, column).data().toString());
+            QCOMPARE(cell->tableCellInterface()->rowIndex(), row);
+        }
+    }
+    QCOMPARE(cells->cellAt(0, PlanTableModel::summary_column)->text(QAccessible::Name),
+        to_qstring(planner::summary_line(planner.plan(), planner.plan().root(0))));
+    QCOMPARE(cells->cellAt(5, 1)->text(QAccessible::Name), QStringLiteral("无线访客"));
+    const QList<QAccessibleInterface*> titles = cells->cellAt(5, 1)->tableCellInterface()->columnHeaderCells();
+    QCOMPARE(titles.size(), 1);
+    QCOMPARE(titles.first()->text(QAccessible::Name), QStringLiteral("名称"));
+
+    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(&planner.divisions());
+    QVERIFY(area != nullptr);
+    QStringList bars;
+    int cells_to_divide = 0;
+    for (int index = 0; index < area->childCount(); ++index) {
+        QAccessibleInterface* button = area->child(index);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->actionInterface()->actionNames(), QStringList { QAccessibleActionInterface::pressAction() });
+        const QString name = button->text(QAccessible::Name);
+        if (name.startsWith(QStringLiteral("合并 ")))
+            bars << name;
+        else if (name.startsWith(QStringLiteral("划分 ")) && planner.is_leaf(to_utf8(name.mid(3))))
+            ++cells_to_divide;
+        else
+            QFAIL(qPrintable(QStringLiteral("a button named \"%1\"").arg(name)));
+    }
+    bars.sort();
+    QCOMPARE(bars,
+        QStringList({ QStringLiteral("合并 10.0.0.0/20"), QStringLiteral("合并 10.0.0.0/21"),
+            QStringLiteral("合并 10.0.0.0/22"), QStringLiteral("合并 10.0.0.0/23"), QStringLiteral("合并 10.0.10.0/23"),
+            QStringLiteral("合并 10.0.12.0/22"), QStringLiteral("合并 10.0.14.0/23"),
+            QStringLiteral("合并 10.0.15.0/24"), QStringLiteral("合并 10.0.15.0/25"),
+            QStringLiteral("合并 10.0.15.128/25"), QStringLiteral("合并 10.0.2.0/23"),
+            QStringLiteral("合并 10.0.4.0/22"), QStringLiteral("合并 10.0.4.0/23"), QStringLiteral("合并 10.0.6.0/23"),
+            QStringLiteral("合并 10.0.8.0/21"), QStringLiteral("合并 10.0.8.0/22"),
+            QStringLiteral("合并 10.0.8.0/23") }));
+    QCOMPARE(cells_to_divide, model.rowCount() - 1);
+
+    // Down moves the selection from the root's row to the first leaf: the reader's focus is the leaf's first
+    // cell, and the leaf's row the one selected; after a divide, the first half's.
+    QCOMPARE(focused_cell(table), model.index(0, 0).data().toString() + QStringLiteral(" in row 0"));
+    planner.key(Qt::Key_Down);
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.0/24"));
+    QCOMPARE(focused_cell(table), QStringLiteral("10.0.0.0/24 in row 1"));
+    QCOMPARE(cells->selectedRows(), QList<int> { 1 });
+    QVERIFY(cells->isRowSelected(1) && !cells->isRowSelected(0));
+    planner.key(Qt::Key_D);
+    QCOMPARE(planner.selected_text(), QStringLiteral("10.0.0.0/25"));
+    QCOMPARE(cells->selectedRows(), QList<int> { 1 });
+}
+
+// A screen reader on a plan of a million leaves: the selection's cell read as it jumps to the end, a renamed
+// leaf read at once, and any row's cells and the buttons of the divisions in sight, with no walk of the rows.
 void PlannerWindowTest::aMillionLeavesOpenScrollAndReadAccessibly()
 {
     Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/8") }, plan::DivideTo { block("10.0.0.0/8"), 28 } }));
     const int rows = (1 << 20) + 1;
     QCOMPARE(planner.rows().model()->rowCount(), rows);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&planner.rows());
+    QVERIFY(table != nullptr);
     planner.key(Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(planner.selected_text(), QStringLiteral("10.255.255.240/28"));
+    QCOMPARE(focused_cell(table), QStringLiteral("10.255.255.240/28 in row %1").arg(rows - 1));
+    QVERIFY(table->tableInterface()->isRowSelected(rows - 1));
+    QVERIFY(planner.window->apply(plan::SetName { block("10.0.0.16/28"), "第二个" }));
+    QCOMPARE(table->tableInterface()->cellAt(2, 1)->text(QAccessible::Name), QStringLiteral("第二个"));
+    planner.key(Qt::Key_End, Qt::ControlModifier);
     planner.key(Qt::Key_PageUp);
     QVERIFY(*planner.window->selected_row() < static_cast<std::size_t>(rows - 1));
     planner.rows().verticalScrollBar()->setValue(planner.rows().verticalScrollBar()->maximum() / 2);
@@ -634,8 +708,6 @@ void PlannerWindowTest::aMillionLeavesOpenScrollAndReadAccessibly()
     QCOMPARE(in_sight.levels, 21);
     QVERIFY(in_sight.divisions.size() < 200);
 
-    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&planner.rows());
-    QVERIFY(table != nullptr);
     QAccessibleTableInterface* cells = table->tableInterface();
     QVERIFY(cells != nullptr);
     QCOMPARE(cells->rowCount(), rows);

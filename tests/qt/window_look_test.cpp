@@ -6,20 +6,30 @@
 // The subnet list window must do the same in every one of these environments: its texts keep their
 // contrast, selected or not, and every text shows whole, in the main window's font.
 //
+// The planner window too: each coloured row drawn on its colour's shade for the theme the user sees, its
+// text, like every other text of the rows, the divisions and the side panel, at a contrast of 4.5:1 or
+// more, also under the mouse; every cell's text inside its cell, every label of the divisions inside its
+// bar or cell, the column titles and the side panel whole.
+//
 // Besides Qt's own variables the environment may set KESTRIN_LOOK_PALETTE=dark (the test sets a dark
 // palette on the application) or KESTRIN_LOOK_PALETTE=desktop-dark (the desktop must supply a dark one),
-// KESTRIN_LOOK_SCREENSHOT=FILE to save a picture of the window with an address typed, and
-// KESTRIN_LOOK_LIST_SCREENSHOT=FILE one of the subnet list.
+// KESTRIN_LOOK_SCREENSHOT=FILE to save a picture of the window with an address typed,
+// KESTRIN_LOOK_LIST_SCREENSHOT=FILE one of the subnet list and KESTRIN_LOOK_PLANNER_SCREENSHOT=FILE one of
+// the planner on an office's plan (the user guide's pictures are these, under Fusion, light and dark).
 #include "app/contrast.h"
+#include "app/divisions_area.h"
+#include "app/plan_table_model.h"
 #include "app/subnet_list_window.h"
 #include "app/text_boxes.h"
 #include "app/window_builder.h"
+#include "tests/qt/shown_planner.h"
 #include "tests/qt/shown_window.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QGlyphRun>
 #include <QHash>
@@ -27,6 +37,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLibraryInfo>
+#include <QMouseEvent>
 #include <QRawFont>
 #include <QScrollBar>
 #include <QStyle>
@@ -37,6 +48,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <functional>
 
 using namespace kestrin;
 using kestrin::testing::Window;
@@ -82,6 +94,24 @@ Rendered measure(const QImage& image)
 Rendered measure(QWidget* widget)
 {
     return measure(widget->grab().toImage());
+}
+
+// The part of a widget's picture that a rectangle in the widget's own coordinates covers, at any scale.
+QImage part_of(const QImage& drawn, const QRect& rect)
+{
+    const qreal ratio = drawn.devicePixelRatio();
+    return drawn.copy(QRect(rect.topLeft() * ratio, rect.size() * ratio));
+}
+
+// The contrast a selection's text must have: the desktop keeps its own colours for it, which in several stock
+// palettes (white on Fusion's or Adwaita's blue, 3.7 to 1) stand out less than 4.5 to 1, so as far as that
+// pair allows, less what anti-aliasing takes from thin strokes.
+double selection_contrast_required(const QWidget& widget)
+{
+    const QPalette::ColorGroup group = widget.isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+    const double pair = contrast_ratio(
+        widget.palette().color(group, QPalette::Highlight), widget.palette().color(group, QPalette::HighlightedText));
+    return 0.8 * std::min(4.5, pair);
 }
 
 QList<ControlId> binary_boxes()
@@ -155,8 +185,9 @@ QList<int> rows_in_sight(const QTableView& table)
     return rows;
 }
 
-// Each cell's text fits where the style puts an item's text in the cell, so none is cut short with "…".
-QString cells_not_whole(const QTableView& table)
+// Each cell's text fits where the style puts an item's text in the cell, in the cell's own font, so none is
+// cut short with "…". `rect_of` gives a cell's rectangle, which is the view's own unless cells join columns.
+QString cells_not_whole(const QTableView& table, const std::function<QRect(const QModelIndex&)>& rect_of = {})
 {
     QStringList cut;
     for (const int row : rows_in_sight(table)) {
@@ -164,9 +195,10 @@ QString cells_not_whole(const QTableView& table)
             const QModelIndex index = table.model()->index(row, column);
             QStyleOptionViewItem option;
             option.initFrom(table.viewport());
-            option.font = table.font();
-            option.fontMetrics = QFontMetrics(table.font());
-            option.rect = table.visualRect(index);
+            const QVariant font = index.data(Qt::FontRole);
+            option.font = font.isValid() ? font.value<QFont>().resolve(table.font()) : table.font();
+            option.fontMetrics = QFontMetrics(option.font);
+            option.rect = rect_of ? rect_of(index) : table.visualRect(index);
             option.text = index.data().toString();
             option.features = QStyleOptionViewItem::HasDisplay;
             option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
@@ -184,6 +216,66 @@ QString cells_not_whole(const QTableView& table)
         }
     }
     return cut.join(QStringLiteral("; "));
+}
+
+// A cell as the planner draws it: a root's summary reaches from its column to the last.
+QRect planner_cell_rect(const PlanTableView& rows, const QModelIndex& index)
+{
+    QRect rect = rows.visualRect(index);
+    if (index.column() == PlanTableModel::summary_column && rows.plan_model()->is_root_row(index.row()))
+        rect.setRight(rows.visualRect(index.siblingAtColumn(rows.model()->columnCount() - 1)).right());
+    return rect;
+}
+
+// A planner on the office's plan, active, with every row in sight and the plain row 10.0.7.0/24 selected.
+std::unique_ptr<PlannerWindow> show_office_planner(plan::Plan plan)
+{
+    auto window = testing::show_planner(std::move(plan));
+    QApplication::setActiveWindow(window.get());
+    if (!QTest::qWaitForWindowActive(window.get()))
+        return nullptr;
+    window->select_row(testing::row_of(window->document().plan(), "10.0.7.0/24"));
+    QApplication::processEvents();
+    return window;
+}
+
+// Each row of the planner in sight with text, cell by cell: its text's contrast, below what `required` asks of
+// the row, and a coloured row not on its colour's shade in the theme. Empty when every cell is right.
+QStringList planner_cells_off(const PlanTableView& rows, plan::Theme theme, const std::function<double(int)>& required)
+{
+    const plan::Plan& plan = rows.plan_model()->plan();
+    const QImage drawn = rows.viewport()->grab().toImage();
+    QStringList off;
+    for (const int row : rows_in_sight(rows)) {
+        const auto& colour = plan.labels(plan.node_at_row(static_cast<std::size_t>(row))).colour;
+        const bool selected = rows.selectionModel()->isRowSelected(row);
+        // A marked row is tinted with the selection's colour, over its own.
+        const auto [marked_first, marked_count] = rows.marked_rows();
+        const bool marked = row >= marked_first && row < marked_first + marked_count;
+        for (int column = 0; column < rows.model()->columnCount(); ++column) {
+            const QModelIndex index = rows.model()->index(row, column);
+            if (index.data().toString().isEmpty())
+                continue;
+            const Rendered rendered = measure(part_of(drawn, planner_cell_rect(rows, index)));
+            const QString where = QStringLiteral("row %1 (%2), column %3")
+                                      .arg(row)
+                                      .arg(index.siblingAtColumn(0).data().toString())
+                                      .arg(column);
+            if (colour && !selected && !marked) {
+                const plan::Rgb shade = colour->background(theme);
+                if (rendered.background != QColor(shade.red, shade.green, shade.blue))
+                    off << where
+                            + QStringLiteral(" is drawn on %1, not on its colour %2")
+                                  .arg(rendered.background.name(), QColor(shade.red, shade.green, shade.blue).name());
+            }
+            if (rendered.text_contrast < required(row))
+                off << where
+                        + QStringLiteral(" has its text at a contrast of %1, below %2")
+                              .arg(rendered.text_contrast, 0, 'f', 2)
+                              .arg(required(row), 0, 'f', 2);
+        }
+    }
+    return off;
 }
 
 // What a line of text in a font draws: per run, the face, its style and size, and every glyph with its place.
@@ -243,6 +335,8 @@ private slots:
     void host_range_text_leaves_the_box_as_the_model_holds_it();
     void subnet_list_texts_keep_their_contrast();
     void subnet_list_shows_every_text_whole();
+    void planner_texts_keep_their_contrast();
+    void planner_shows_every_text_whole();
 };
 
 // The environment must be the one the test is registered for: a style or theme that is not installed
@@ -536,15 +630,8 @@ void WindowLookTest::subnet_list_texts_keep_their_contrast()
     if (const QString screenshot = qEnvironmentVariable("KESTRIN_LOOK_LIST_SCREENSHOT"); !screenshot.isEmpty())
         QVERIFY(list->grab().save(screenshot));
 
-    // The selection keeps the desktop's own colours, which in several stock palettes (white on Fusion's or
-    // Adwaita's blue, 3.7 to 1) stand out less than 4.5 to 1: the selected text must stand out as far as
-    // that pair allows, less what anti-aliasing takes from thin strokes.
-    const QPalette::ColorGroup group = list->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
-    const double selection_pair = contrast_ratio(
-        table.palette().color(group, QPalette::Highlight), table.palette().color(group, QPalette::HighlightedText));
-    const double selection_required = 0.8 * std::min(4.5, selection_pair);
+    const double selection_required = selection_contrast_required(table);
     const QImage drawn = table.viewport()->grab().toImage();
-    const qreal ratio = drawn.devicePixelRatio();
     QColor selected_background;
     QColor plain_background;
     for (const int row : { 0, 1, 2, 4, 15 }) {
@@ -553,7 +640,7 @@ void WindowLookTest::subnet_list_texts_keep_their_contrast()
             if (index.data().toString().isEmpty())
                 continue;
             const QRect cell = table.visualRect(index);
-            const Rendered rendered = measure(drawn.copy(QRect((cell.topLeft() * ratio), cell.size() * ratio)));
+            const Rendered rendered = measure(part_of(drawn, cell));
             const double required = row == 4 ? selection_required : 4.5;
             QVERIFY2(rendered.text_contrast >= required,
                 qPrintable(QStringLiteral("row %1, column %2 has its text at a contrast of %3, below %4")
@@ -616,6 +703,142 @@ void WindowLookTest::subnet_list_shows_every_text_whole()
     QVERIFY(rows_in_sight(table).contains(0));
     cut = cells_not_whole(table);
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
+}
+
+// Measured on what the planner draws: every coloured row on its colour's shade for the theme that the plain
+// rows show (light shades on a light desktop, dark ones on a dark desktop), the texts of every row at 4.5:1 or
+// more (the selected row's as far as the desktop's selection colours allow), again with the rows of a bar
+// marked under the mouse; the labels of the divisions on their bars and cells, the one under the mouse among
+// them; the side panel's texts.
+void WindowLookTest::planner_texts_keep_their_contrast()
+{
+    const auto window = show_office_planner(testing::office_plan());
+    QVERIFY(window != nullptr);
+    PlanTableView& rows = window->rows();
+    const plan::Plan& plan = window->document().plan();
+    QCOMPARE(rows_in_sight(rows).size(), rows.model()->rowCount());
+    if (const QString screenshot = qEnvironmentVariable("KESTRIN_LOOK_PLANNER_SCREENSHOT"); !screenshot.isEmpty())
+        QVERIFY(window->grab().save(screenshot));
+
+    const QModelIndex free_row = rows.model()->index(static_cast<int>(testing::row_of(plan, "10.0.15.64/26")), 0);
+    const Rendered plain = measure(part_of(rows.viewport()->grab().toImage(), rows.visualRect(free_row)));
+    const plan::Theme theme = plain.background.lightness() < 128 ? plan::Theme::dark : plan::Theme::light;
+    const double selection_required = selection_contrast_required(rows);
+    const auto required = [&](int row) { return rows.selectionModel()->isRowSelected(row) ? selection_required : 4.5; };
+    QStringList off = planner_cells_off(rows, theme, required);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
+
+    DivisionsArea& divisions = rows.divisions();
+    const auto labels_off = [&divisions](double hovered_required) {
+        const QImage drawn = divisions.grab().toImage();
+        QStringList off;
+        for (const planner::Division& division : divisions.in_sight().divisions) {
+            const auto room = divisions.label_room(division);
+            // A cell that cannot be divided says so by its dimmed label, as a disabled button does.
+            if (!room || !division.enabled)
+                continue;
+            const Rendered rendered = measure(part_of(drawn, room->rect));
+            const double required
+                = rendered.background == divisions.palette().color(QPalette::Highlight) ? hovered_required : 4.5;
+            if (rendered.text_contrast < required)
+                off << QStringLiteral("the division of %1 has its label at a contrast of %2 on %3")
+                           .arg(testing::text_of(division.block))
+                           .arg(rendered.text_contrast, 0, 'f', 2)
+                           .arg(rendered.background.name());
+        }
+        return off;
+    };
+    off = labels_off(selection_required);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
+
+    // The mouse on the bar of 办公楼 marks the rows of its eight leaves, seven of them coloured.
+    const auto bar = std::find_if(divisions.in_sight().divisions.begin(), divisions.in_sight().divisions.end(),
+        [](const planner::Division& division) {
+            return division.block == testing::block("10.0.0.0/21") && division.action == planner::DivisionAction::join;
+        });
+    QVERIFY(bar != divisions.in_sight().divisions.end());
+    // Sent, not moved there: at twice the scale the window reaches past the offscreen screen, where the
+    // platform drops a moved mouse.
+    const QPoint on_bar = divisions.division_rect(*bar).center();
+    QMouseEvent hover(
+        QEvent::MouseMove, on_bar, divisions.mapToGlobal(on_bar), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&divisions, &hover);
+    QCOMPARE(rows.marked_rows(), (std::pair<qint64, qint64>(1, 8)));
+    off = planner_cells_off(rows, theme, required);
+    QVERIFY2(off.isEmpty(), qPrintable(QStringLiteral("marked: ") + off.join(QStringLiteral("; "))));
+    off = labels_off(selection_required);
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&divisions, &leave);
+    QCOMPARE(rows.marked_rows(), (std::pair<qint64, qint64>(0, 0)));
+
+    // The side panel on a row with a name and a note, so that each of its boxes has text to measure.
+    window->select_row(testing::row_of(plan, "10.0.4.0/24"));
+    QApplication::processEvents();
+    QDockWidget& panel = window->details_panel();
+    for (const char* name : { "details_name", "details_report", "details_note" }) {
+        QWidget* widget = panel.findChild<QWidget*>(QString::fromLatin1(name));
+        QVERIFY2(widget != nullptr, name);
+        const Rendered rendered = measure(widget);
+        QVERIFY2(rendered.text_contrast >= 4.5,
+            qPrintable(QStringLiteral("%1 has its text at a contrast of %2")
+                           .arg(QString::fromLatin1(name))
+                           .arg(rendered.text_contrast, 0, 'f', 2)));
+    }
+}
+
+// Every cell's text inside its cell in its own font (a root's row is bold, and its summary reaches to the last
+// column), IPv6 rows among them; the column titles whole; every label of the divisions inside its bar or
+// cell, across it or along it, and not cut short; the side panel's block name whole.
+void WindowLookTest::planner_shows_every_text_whole()
+{
+    plan::Plan plan = testing::office_plan();
+    for (const plan::Edit& edit : { plan::Edit { plan::AddRoot { testing::block("2001:db8::/48") } },
+             plan::Edit { plan::SetName { testing::block("2001:db8::/48"), "IPv6 实验网" } },
+             plan::Edit { plan::DivideNibble { testing::block("2001:db8::/48") } },
+             plan::Edit { plan::SetName { testing::block("2001:db8:0:f000::/52"), "测试床" } },
+             plan::Edit { plan::SetNote { testing::block("2001:db8:0:f000::/52"), "一行备注" } } })
+        QVERIFY(std::holds_alternative<plan::Change>(plan::apply(plan, edit)));
+    const auto window = show_office_planner(std::move(plan));
+    QVERIFY(window != nullptr);
+    PlanTableView& rows = window->rows();
+    QCOMPARE(rows_in_sight(rows).size(), rows.model()->rowCount());
+
+    QString cut = cells_not_whole(rows, [&rows](const QModelIndex& index) { return planner_cell_rect(rows, index); });
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    QHeaderView& titles = *rows.horizontalHeader();
+    for (int column = 0; column < titles.count(); ++column)
+        QVERIFY2(titles.sectionSize(column) >= titles.sectionSizeHint(column), qPrintable(QString::number(column)));
+
+    // A label's ink, where the area draws it (turned along a bar where it runs along), must lie inside the
+    // room within the division's border, and the label must show whole.
+    const DivisionsArea& divisions = rows.divisions();
+    const QFontMetrics metrics = divisions.fontMetrics();
+    QStringList off;
+    for (const planner::Division& division : divisions.in_sight().divisions) {
+        const auto room = divisions.label_room(division);
+        QVERIFY2(room, qPrintable(testing::text_of(division.block)));
+        const QString label = to_qstring(division.label);
+        const QSize reading = room->along ? room->rect.size().transposed() : room->rect.size();
+        const QRect ink = metrics.tightBoundingRect(room->text).translated(room->baseline);
+        if (room->text != label || !QRect(QPoint(0, 0), reading).contains(ink))
+            off << QStringLiteral("the label \"%1\" of %2, drawn as \"%3\", has its ink at %4,%5 %6 x %7 in a room "
+                                  "of %8 x %9%10")
+                       .arg(label, testing::text_of(division.block), room->text)
+                       .arg(ink.x())
+                       .arg(ink.y())
+                       .arg(ink.width())
+                       .arg(ink.height())
+                       .arg(reading.width())
+                       .arg(reading.height())
+                       .arg(room->along ? QStringLiteral(", along its bar") : QString());
+    }
+    QVERIFY2(off.isEmpty(), qPrintable(off.join(QStringLiteral("; "))));
+
+    auto* name = window->details_panel().findChild<QLabel*>(QStringLiteral("details_name"));
+    QVERIFY(name != nullptr && !name->text().isEmpty());
+    QVERIFY2(
+        name->fontMetrics().horizontalAdvance(name->text()) <= name->contentsRect().width(), qPrintable(name->text()));
 }
 
 QTEST_MAIN(WindowLookTest)

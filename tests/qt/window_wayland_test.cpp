@@ -1,9 +1,11 @@
 // The window in a Wayland session (run by run_in_weston.sh inside a headless weston): on the platform the
 // program picks there, or on native Wayland where QT_QPA_PLATFORM says so. A maximise request must leave
-// the program running at its fixed size, the subnet list opens beside it, and screenshots of the session
-// are kept in the build tree.
+// the program running at its fixed size, the subnet list opens beside it, the planner opens and answers a
+// click on its divisions, and screenshots of the session are kept in the build tree.
 #include "app/display_session.h"
+#include "app/divisions_area.h"
 #include "app/subnet_list_window.h"
+#include "tests/qt/shown_planner.h"
 #include "tests/qt/shown_window.h"
 
 #include <QApplication>
@@ -72,6 +74,7 @@ private slots:
     void screenshot_of_the_session();
     void survives_maximise_requests_at_its_fixed_size();
     void subnet_list_opens_beside_the_window();
+    void planner_opens_and_joins_by_a_click();
 };
 
 void WindowWaylandTest::runs_on_the_platform_the_session_calls_for()
@@ -150,6 +153,36 @@ void WindowWaylandTest::subnet_list_opens_beside_the_window()
     }
     list->close();
     window.binding.window().hide();
+    QTest::qWait(1000);
+}
+
+// The planner as a window of the session: shown on an office's plan, and a click on the bar of
+// 10.0.15.128/25 (two free halves) joins it at once.
+void WindowWaylandTest::planner_opens_and_joins_by_a_click()
+{
+    QTest::qWait(1000);
+    const auto window = testing::show_planner(testing::office_plan());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    PlanTableView& rows = window->rows();
+    const int before = rows.model()->rowCount();
+    DivisionsArea& divisions = rows.divisions();
+    const auto bar = std::find_if(divisions.in_sight().divisions.begin(), divisions.in_sight().divisions.end(),
+        [](const planner::Division& division) {
+            return division.block == testing::block("10.0.15.128/25")
+                && division.action == planner::DivisionAction::join;
+        });
+    QVERIFY(bar != divisions.in_sight().divisions.end());
+    QTest::mouseClick(&divisions, Qt::LeftButton, {}, divisions.division_rect(*bar).center());
+    QCOMPARE(rows.model()->rowCount(), before - 1);
+    QCOMPARE(
+        testing::text_of(window->document().plan().block(*window->selected_node())), QStringLiteral("10.0.15.128/25"));
+
+    if (!QStandardPaths::findExecutable(QStringLiteral("weston-screenshooter")).isEmpty()) {
+        QTest::qWait(500);
+        const QString failure = save_screenshot(QStringLiteral("-planner"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+    window->hide();
     QTest::qWait(1000);
 }
 

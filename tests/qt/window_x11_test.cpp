@@ -1,6 +1,9 @@
 // The window on a real X server (run under xvfb-run): what it asks of the window manager, read back from
-// the server, and a screenshot of what it draws, kept in the build tree.
+// the server, and a screenshot of what it draws, kept in the build tree; and the planner there, its rows
+// drawn in their colours and a click on its divisions answered.
+#include "app/divisions_area.h"
 #include "app/window_binding.h"
+#include "tests/qt/shown_planner.h"
 #include "tests/qt/shown_window.h"
 #include "tests/support/started_window.h"
 #include "window/text_editing.h"
@@ -73,6 +76,7 @@ class WindowX11Test : public QObject {
 private slots:
     void window_asks_for_a_fixed_size_a_close_box_and_no_taskbar_button();
     void middle_click_pastes_a_whole_address_from_the_selection();
+    void planner_draws_its_coloured_rows_and_divides_by_a_click();
 };
 
 void WindowX11Test::window_asks_for_a_fixed_size_a_close_box_and_no_taskbar_button()
@@ -162,6 +166,42 @@ void WindowX11Test::middle_click_pastes_a_whole_address_from_the_selection()
     QCOMPARE(box->cursorPosition(), box->text().size());
     QVERIFY(!box->hasSelectedText());
     CHECK_MIRRORS_MODEL(window);
+}
+
+// What the server holds of the planner's window: the row of 一层办公 on red's light shade, and after a click on
+// the division of 10.0.7.0/24, its two halves drawn. A screenshot of it is kept in the build tree.
+void WindowX11Test::planner_draws_its_coloured_rows_and_divides_by_a_click()
+{
+    QVERIFY2(x_connection() != nullptr, "needs the xcb platform and an X server");
+    const auto window = testing::show_planner(testing::office_plan());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->devicePixelRatio(), 1.0);
+    PlanTableView& rows = window->rows();
+    const plan::Plan& plan = window->document().plan();
+    const auto shown_at = [&](std::string_view block, int column) {
+        const QModelIndex cell = rows.model()->index(static_cast<int>(testing::row_of(plan, block)), column);
+        return rows.viewport()->mapTo(window.get(), rows.visualRect(cell).topLeft() + QPoint(1, 1));
+    };
+    const plan::Rgb red = plan::Colour(plan::NamedColour::red).background(plan::Theme::light);
+    QImage shot;
+    const auto drawn = [&] {
+        shot = window->screen()->grabWindow(window->winId()).toImage();
+        return shot.size() == window->size()
+            && shot.pixelColor(shown_at("10.0.0.0/24", 1)) == QColor(red.red, red.green, red.blue);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(drawn(), 5000);
+    QVERIFY(shot.save(QStringLiteral(KESTRIN_PLANNER_SCREENSHOT)));
+
+    const int before = rows.model()->rowCount();
+    const QImage undivided = shot;
+    DivisionsArea& divisions = rows.divisions();
+    const auto cell = std::find_if(divisions.in_sight().divisions.begin(), divisions.in_sight().divisions.end(),
+        [](const planner::Division& division) { return division.block == testing::block("10.0.7.0/24"); });
+    QVERIFY(cell != divisions.in_sight().divisions.end());
+    QTest::mouseClick(&divisions, Qt::LeftButton, {}, divisions.division_rect(*cell).center());
+    QCOMPARE(rows.model()->rowCount(), before + 1);
+    QCOMPARE(testing::text_of(plan.block(*window->selected_node())), QStringLiteral("10.0.7.0/25"));
+    QTRY_VERIFY_WITH_TIMEOUT(window->screen()->grabWindow(window->winId()).toImage() != undivided, 5000);
 }
 
 QTEST_MAIN(WindowX11Test)

@@ -90,5 +90,8 @@ TEST(ReadWholeAddress, RejectsHugeTextsInOnePass)
     EXPECT_EQ(read_whole_address("1.2.3.4" + std::string(std::size_t { 1 } << 20, ' ') + "x"), std::nullopt);
     EXPECT_EQ(read_whole_address("1.2.3.4" + std::string(std::size_t { 1 } << 20, '\t') + "255.0.0.0"),
         address("1", "2", "3", "4", 8));
-    EXPECT_EQ(read_whole_address(std::string(std::size_t { 1 } << 20, ' ') + "1.2.3.4"), address("1", "2", "3", "4"));
+    // Appended to a named string: GCC 12 warns, wrongly, of a copy out of bounds in the temporary's operator+.
+    std::string blanks_first(std::size_t { 1 } << 20, ' ');
+    blanks_first += "1.2.3.4";
+    EXPECT_EQ(read_whole_address(blanks_first), address("1", "2", "3", "4"));
 }

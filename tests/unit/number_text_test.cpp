@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -175,6 +176,13 @@ TEST(LeadingValue, GivesInfinityOrZeroBeyondTheRangeOfADouble)
         std::string text;
         double expected;
     };
+    // Appended, not added: GCC 12 warns, wrongly, of a copy out of bounds in operator+ on a temporary string.
+    const auto joined = [](std::initializer_list<std::string> parts) {
+        std::string whole;
+        for (const std::string& part : parts)
+            whole += part;
+        return whole;
+    };
     const Case cases[] = {
         { "1e400", infinity },
         { "-1e400", -infinity },
@@ -185,9 +193,9 @@ TEST(LeadingValue, GivesInfinityOrZeroBeyondTheRangeOfADouble)
         { "1e99999999999999999999999", infinity },
         { "1e-99999999999999999999999", 0.0 },
         { std::string(10'000, '9'), infinity },
-        { "-" + std::string(10'000, '1'), -infinity },
-        { std::string(10'000, '0') + "42", 42 },
-        { "0." + std::string(10'000, '0') + "1", 0.0 },
+        { joined({ "-", std::string(10'000, '1') }), -infinity },
+        { joined({ std::string(10'000, '0'), "42" }), 42 },
+        { joined({ "0.", std::string(10'000, '0'), "1" }), 0.0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));

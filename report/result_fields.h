@@ -25,9 +25,14 @@
 namespace kestrin {
 
 template<typename F> using ResultWriter = void (*)(Cell&, const Results<F>&);
-// How each family writes a field: none where the family has no such thing (IPv6 has no class, IPv4 no zone),
-// which programs read as null and people as no line at all.
-using ResultWriters = std::tuple<ResultWriter<cidr::Ipv4>, ResultWriter<cidr::Ipv6>>;
+// How one family writes a field, if it has it: IPv6 has no class, IPv4 no zone, which programs read as null and
+// people as no line at all. Whether it has it is a flag of its own, not a null writer: GCC's null-pointer
+// sanitizer makes a function's address compared with null something the compiler no longer knows.
+template<typename F> struct FamilyWriter {
+    ResultWriter<F> write { nullptr };
+    bool present { false };
+};
+using ResultWriters = std::tuple<FamilyWriter<cidr::Ipv4>, FamilyWriter<cidr::Ipv6>>;
 
 // Whether the text report has a line for a field without a value.
 enum class PeopleLine : std::uint8_t {
@@ -42,9 +47,14 @@ struct ResultField {
     PeopleLine line { PeopleLine::always };
 };
 
+template<typename F> [[nodiscard]] constexpr bool has_writer(const ResultField& field)
+{
+    return std::get<FamilyWriter<F>>(field.write).present;
+}
+
 template<typename F> [[nodiscard]] constexpr ResultWriter<F> writer_of(const ResultField& field)
 {
-    return std::get<ResultWriter<F>>(field.write);
+    return std::get<FamilyWriter<F>>(field.write).write;
 }
 
 namespace result_writing {
@@ -55,19 +65,19 @@ namespace result_writing {
     // One writer for both families, a lambda over Results<F>.
     template<typename Write> constexpr ResultWriters both(Write write)
     {
-        return { write, write };
+        return { FamilyWriter<cidr::Ipv4> { write, true }, FamilyWriter<cidr::Ipv6> { write, true } };
     }
     constexpr ResultWriters per_family(ResultWriter<cidr::Ipv4> ipv4, ResultWriter<cidr::Ipv6> ipv6)
     {
-        return { ipv4, ipv6 };
+        return { FamilyWriter<cidr::Ipv4> { ipv4, true }, FamilyWriter<cidr::Ipv6> { ipv6, true } };
     }
     constexpr ResultWriters ipv4_only(ResultWriter<cidr::Ipv4> ipv4)
     {
-        return { ipv4, nullptr };
+        return { FamilyWriter<cidr::Ipv4> { ipv4, true }, FamilyWriter<cidr::Ipv6> {} };
     }
     constexpr ResultWriters ipv6_only(ResultWriter<cidr::Ipv6> ipv6)
     {
-        return { nullptr, ipv6 };
+        return { FamilyWriter<cidr::Ipv4> {}, FamilyWriter<cidr::Ipv6> { ipv6, true } };
     }
 
     // A count as the window shows it, or 无 where it shows none (a supernet). The window writes no negative
@@ -290,8 +300,8 @@ inline constexpr auto result_columns = [] {
     constexpr ResultWriter<F> write_none = [](Cell& cell, const Results<F>&) { cell.none({}); };
     std::array<Column<Results<F>>, result_fields.size()> columns {};
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        const ResultWriter<F> write = writer_of<F>(result_fields[i]);
-        columns[i] = { result_fields[i].key, result_fields[i].label, 0, write != nullptr ? write : write_none };
+        const ResultField& field = result_fields[i];
+        columns[i] = { field.key, field.label, 0, has_writer<F>(field) ? writer_of<F>(field) : write_none };
     }
     return columns;
 }();

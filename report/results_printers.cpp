@@ -15,8 +15,8 @@ namespace {
     void append_field_line(std::string& out, Cell& cell, const Results<F>& results)
     {
         constexpr ResultField field = result_fields[Index];
-        constexpr ResultWriter<F> write = writer_of<F>(field);
-        if constexpr (!field.label.empty() && write != nullptr) {
+        if constexpr (!field.label.empty() && has_writer<F>(field)) {
+            constexpr ResultWriter<F> write = writer_of<F>(field);
             const std::size_t line_start = out.size();
             out.append(field.label).append(": ");
             const std::size_t value_start = out.size();

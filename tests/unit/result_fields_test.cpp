@@ -133,7 +133,7 @@ template<typename F> void expect_forms_agree(const Results<F>& results, const Ad
     std::size_t line = 0;
     for (const ResultField& field : result_fields) {
         SCOPED_TRACE(field.key.empty() ? field.label : field.key);
-        const bool family_has_it = writer_of<F>(field) != nullptr;
+        const bool family_has_it = has_writer<F>(field);
         bool has_value = true;
         if (!field.key.empty()) {
             const std::string key(field.key);
@@ -173,7 +173,7 @@ TEST(ResultFields, NameEachFieldOnce)
     for (const ResultField& field : result_fields) {
         SCOPED_TRACE(field.key.empty() ? field.label : field.key);
         EXPECT_FALSE(field.key.empty() && field.label.empty()) << "a field that no one reads";
-        EXPECT_TRUE(writer_of<cidr::Ipv4>(field) != nullptr || writer_of<cidr::Ipv6>(field) != nullptr);
+        EXPECT_TRUE(has_writer<cidr::Ipv4>(field) || has_writer<cidr::Ipv6>(field));
         EXPECT_EQ(field.key.find_first_not_of("abcdefghijklmnopqrstuvwxyz_0123456789"), std::string_view::npos);
         EXPECT_TRUE(field.key.empty() || keys.insert(field.key).second) << "a key twice";
         EXPECT_TRUE(field.label.empty() || labels.insert(field.label).second) << "a label twice";

@@ -124,18 +124,20 @@ QString focused_cell(QAccessibleInterface* table)
 }
 
 // Answers the next modal dialog once it is up: `answer` gets it and types, clicks or closes as a user does.
+// The pending timer holds the poll and the poll reaches itself weakly, so that nothing is left once it has
+// answered.
 void when_dialog(std::function<void(QWidget*)> answer)
 {
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [answer, poll] {
+    *poll = [answer, itself = std::weak_ptr(poll)] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (dialog == nullptr || !dialog->isVisible()) {
-            QTimer::singleShot(10, *poll);
+            QTimer::singleShot(10, [again = itself.lock()] { (*again)(); });
             return;
         }
         answer(dialog);
     };
-    QTimer::singleShot(0, *poll);
+    QTimer::singleShot(0, [poll] { (*poll)(); });
 }
 
 // Types text as a keyboard or an input method sends it: QTest's key clicks know ASCII only.
@@ -640,6 +642,10 @@ void PlannerWindowTest::screenReadersReadRowsDivisionsAndTheSelection()
     const QList<QAccessibleInterface*> titles = cells->cellAt(5, 1)->tableCellInterface()->columnHeaderCells();
     QCOMPARE(titles.size(), 1);
     QCOMPARE(titles.first()->text(QAccessible::Name), QStringLiteral("名称"));
+    // Qt makes the header cells afresh for each call and keeps none of them: deleted through its registry, the
+    // only way in.
+    for (QAccessibleInterface* title : titles)
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(title));
 
     QAccessibleInterface* area = QAccessible::queryAccessibleInterface(&planner.divisions());
     QVERIFY(area != nullptr);

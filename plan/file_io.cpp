@@ -1,5 +1,7 @@
 #include "plan/file_io.h"
 
+#include "text/utf8.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,7 +16,7 @@ namespace {
     {
         std::string text(what);
         text += "“";
-        text += path.string();
+        text += utf8::one_line(path.string());
         text += "”：";
         text += system_reason(error);
         return text;

@@ -160,4 +160,34 @@ std::size_t display_width(std::string_view text)
     return width;
 }
 
+std::string one_line(std::string_view bytes)
+{
+    constexpr std::string_view hex_digits = "0123456789ABCDEF";
+    std::string line;
+    for (const char c : sanitized(bytes)) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\n':
+            line += "\\n";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        case '"':
+        case '\\':
+            line.append({ '\\', c });
+            break;
+        default:
+            if (byte < 0x20 || byte == 0x7F)
+                line.append("\\x").append({ hex_digits[byte >> 4], hex_digits[byte & 0xF] });
+            else
+                line += c;
+        }
+    }
+    return line;
+}
+
 } // namespace kestrin::utf8

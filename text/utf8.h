@@ -64,6 +64,11 @@ inline constexpr std::string_view replacement_character = "\xEF\xBF\xBD";
 // The text with every invalid byte sequence replaced by U+FFFD.
 [[nodiscard]] std::string sanitized(std::string_view bytes);
 
+// The text as one line that cannot drive a terminal, for quoting the user's text in a message: invalid byte
+// sequences become U+FFFD, and control characters, quotes and backslashes are escaped as in C (\n, \t, \",
+// \\, \x1B).
+[[nodiscard]] std::string one_line(std::string_view bytes);
+
 // The columns a terminal gives the text: two for an East Asian wide or full-width character (Chinese,
 // Japanese, Korean, the full-width forms), one for any other character, invalid bytes included.
 [[nodiscard]] std::size_t display_width(std::string_view text);

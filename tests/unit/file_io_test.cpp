@@ -216,3 +216,16 @@ TEST(SaveAtomically, AFolderThatDoesNotExistIsSaid)
         "无法保存“" + (folder_as_file / "x.kplan").string() + "”：路径中有一段不是文件夹");
     EXPECT_EQ(contents(folder_as_file), old_text);
 }
+
+// A file's name comes from the user and goes into a line on a terminal: quoted in one line, with what could
+// break the line or drive the terminal escaped, whether opening or saving fails.
+TEST(FileRefusals, QuoteTheNameInOneLineThatCannotDriveATerminal)
+{
+    Folder folder;
+    const fs::path missing = folder.path() / "a\nb\x1B[2J\xFF.kplan";
+    const std::string shown = folder.path().string() + "/a\\nb\\x1B[2J\xEF\xBF\xBD.kplan";
+    EXPECT_EQ(
+        with_file(missing, [](const ReadBytes&, std::size_t) {}), "无法打开“" + shown + "”：没有这个文件或文件夹");
+    EXPECT_EQ(save_text(folder.path() / "none" / "a\tb.kplan", new_text),
+        "无法保存“" + folder.path().string() + "/none/a\\tb.kplan”：没有这个文件或文件夹");
+}

@@ -872,6 +872,19 @@ std::optional<std::string> first_violation(const CommandLineRun& run)
     }
     if (auto fault = repeated_option_fault(run))
         return fault;
+    // A plan file (--plan, --import) is answered whole or refused in one line with status 1, nothing printed:
+    // whether it reads is the plan fuzzer's to judge.
+    if (std::holds_alternative<cli::request::Plan>(run.request)
+        || std::holds_alternative<cli::request::Import>(run.request)) {
+        if (run.out_cut_short)
+            return std::nullopt;
+        const bool refused = !run.errors.empty();
+        if (refused != (run.status == 1))
+            return "a plan file refused without status 1, or status 1 without its reason";
+        if (refused && (count_of(run.errors, "\n") != 1 || !run.errors.ends_with('\n') || !run.out.empty()))
+            return "a refused plan file with more than its one line";
+        return std::nullopt;
+    }
     const auto* print = std::get_if<cli::request::Print>(&run.request);
     const auto* split = std::get_if<cli::request::Split>(&run.request);
     const auto* hosts = std::get_if<cli::request::Hosts>(&run.request);

@@ -13,6 +13,7 @@
 #include "plan/plan_rows.h"
 #include "report/subnet_columns.h"
 #include "text/text_ops.h"
+#include "text/utf8.h"
 
 #include <array>
 #include <cstring>
@@ -431,7 +432,7 @@ namespace {
                 return input_failed();
             if (auto* reason = std::get_if<std::string>(&read_result)) {
                 // A file that could not be opened is named in its reason already.
-                const bool named = reason->find("“" + file + "”") != std::string::npos;
+                const bool named = reason->find("“" + utf8::one_line(file) + "”") != std::string::npos;
                 report(errors, named ? "kestrin: " + *reason : message(*reason, file));
                 return ExitStatus::input_failed;
             }

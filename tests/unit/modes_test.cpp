@@ -417,6 +417,9 @@ TEST(Plan, PrintsEachRootsSummaryThenItsBlocksOrRefusesTheFileInOneLine)
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.errors.find("plan.kplan"), missing.errors.rfind("plan.kplan"))
         << "named once: " << missing.errors;
+    const CliRun escaped = run_cli({ "--import", "/no/such/a\nb\x1B[2J.kplan" });
+    EXPECT_EQ(escaped.status, 1);
+    EXPECT_EQ(escaped.errors, "kestrin: 无法打开“/no/such/a\\nb\\x1B[2J.kplan”：没有这个文件或文件夹\n");
 }
 
 // Another program's plan, or a list of blocks, written as a plan file in its canonical form; a plan file

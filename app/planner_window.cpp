@@ -15,6 +15,7 @@
 #include "planner/row_search.h"
 #include "window/subnet_list.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -33,6 +34,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <variant>
@@ -83,6 +86,14 @@ namespace {
         return std::holds_alternative<cidr::Block4>(block) ? cidr::Ipv4::bits : cidr::Ipv6::bits;
     }
 
+    // A text box's text, where it changed: setting the same text lays the box out and draws it again, and
+    // most edits leave the selected block's report as it was.
+    void show_text(QPlainTextEdit& box, const QString& text)
+    {
+        if (box.toPlainText() != text)
+            box.setPlainText(text);
+    }
+
     // Rows the window shows when it opens.
     constexpr int rows_at_opening = 24;
 
@@ -106,6 +117,7 @@ PlannerWindow::PlannerWindow(plan::Document document, QWidget* parent)
     connect(view_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         update_details();
         update_actions();
+        lay_out_now();
     });
 
     build_menus();
@@ -422,6 +434,34 @@ void PlannerWindow::after_change(std::optional<cidr::AnyBlock> focus, std::optio
         select_row(0);
     update_details();
     update_actions();
+    lay_out_now();
+}
+
+// Qt lays out what a change did to sizes one level a turn of the event loop (the rows' scroll bars, the report's
+// lines and its scroll bars, the panel, its dock, the window), and every turn after the first draws the window
+// again; laid out here, the change is drawn in one frame.
+void PlannerWindow::lay_out_now()
+{
+    if (details_->isVisible()) {
+        // The report lays its lines out as it draws them, and only then finds that a scroll bar comes or goes.
+        QTextDocument& report = *details_report_->document();
+        for (QTextBlock line = report.begin(); line.isValid(); line = line.next())
+            report.documentLayout()->blockBoundingRect(line);
+    }
+    // A scroll area shows or hides its scroll bars on a queued call after their range or its size changed, and
+    // lays itself out again on a request it posts for that.
+    const auto lay_out_scroll_areas = [this] {
+        for (QWidget* scrolled : { static_cast<QWidget*>(view_), static_cast<QWidget*>(details_report_) }) {
+            QCoreApplication::sendPostedEvents(scrolled, QEvent::MetaCall);
+            QCoreApplication::sendPostedEvents(scrolled, QEvent::LayoutRequest);
+        }
+    };
+    lay_out_scroll_areas();
+    // From the inside out: each layout tells the one around it that its size hint may have changed.
+    for (QWidget* widget : { details_->widget(), static_cast<QWidget*>(details_), static_cast<QWidget*>(this) })
+        widget->layout()->activate();
+    // The panel laid out may have resized the report.
+    lay_out_scroll_areas();
 }
 
 void PlannerWindow::update_actions()
@@ -445,8 +485,8 @@ void PlannerWindow::update_details()
     const auto node = selected_node();
     if (!node) {
         details_name_->setText(QStringLiteral("（没有所选的块）"));
-        details_report_->clear();
-        details_note_->clear();
+        show_text(*details_report_, {});
+        show_text(*details_note_, {});
         details_note_->setEnabled(false);
         details_note_apply_->setEnabled(false);
         return;
@@ -457,9 +497,9 @@ void PlannerWindow::update_details()
     details_name_->setText(labels.named()
             ? QStringLiteral("%1：%2").arg(to_qstring(planner::any_block_text(block)), to_qstring(labels.name))
             : QStringLiteral("%1（无名称）").arg(to_qstring(planner::any_block_text(block))));
-    details_report_->setPlainText(to_qstring(planner::details_text(block)));
+    show_text(*details_report_, to_qstring(planner::details_text(block)));
     details_note_->setEnabled(true);
-    details_note_->setPlainText(to_qstring(labels.note));
+    show_text(*details_note_, to_qstring(labels.note));
     details_note_apply_->setEnabled(false);
 }
 

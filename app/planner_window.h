@@ -97,6 +97,7 @@ private:
     void after_change(std::optional<cidr::AnyBlock> focus, std::optional<std::size_t> fallback_row);
     void update_actions();
     void update_details();
+    void lay_out_now();
     void update_theme();
     [[nodiscard]] std::optional<cidr::AnyBlock> selected_block() const;
 

@@ -8,10 +8,12 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace kestrin {
 
@@ -60,11 +62,56 @@ namespace {
         const RowTableView& view_;
     };
 
+    // A scroll bar over millions of rows whose handle stays where it was while the rows move by a page, or while
+    // an edit adds or takes a few rows: it is drawn again only when what it shows changed.
+    class RowsScrollBar final : public QScrollBar {
+    public:
+        using QScrollBar::QScrollBar;
+
+    protected:
+        void sliderChange(SliderChange change) override
+        {
+            if (change == SliderOrientationChange || look() != drawn_
+                || style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this) != 0)
+                QScrollBar::sliderChange(change);
+        }
+
+        void paintEvent(QPaintEvent* event) override
+        {
+            drawn_ = look();
+            QScrollBar::paintEvent(event);
+        }
+
+    private:
+        // What a style draws from the value and the range: where the handle is, and whether either end is
+        // reached (an arrow there is drawn disabled).
+        struct Look {
+            QRect handle;
+            bool at_minimum { false };
+            bool at_maximum { false };
+            friend bool operator==(const Look&, const Look&) = default;
+        };
+
+        [[nodiscard]] Look look() const
+        {
+            QStyleOptionSlider option;
+            initStyleOption(&option);
+            return { style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum() };
+        }
+
+        std::optional<Look> drawn_;
+    };
+
 }
 
 RowTableView::RowTableView(QWidget* parent)
     : QTableView(parent)
 {
+    setVerticalScrollBar(new RowsScrollBar(Qt::Vertical, this));
+    // The item view listens to its scroll bar's actions and value, which the bar it made took with it.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &RowTableView::verticalScrollbarAction);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &RowTableView::verticalScrollbarValueChanged);
     setItemDelegate(new MarkingDelegate(*this));
     setSelectionBehavior(SelectRows);
     setSelectionMode(ExtendedSelection);
@@ -94,9 +141,10 @@ void RowTableView::setModel(QAbstractItemModel* model)
     measure();
 }
 
+// The header keeps a selection model of its own: it highlights no section, and one shared with the rows would
+// draw it again whenever the selected row changes.
 void RowTableView::setSelectionModel(QItemSelectionModel* selection_model)
 {
-    horizontalHeader()->setSelectionModel(selection_model);
     QAbstractItemView::setSelectionModel(selection_model);
 }
 
@@ -194,10 +242,12 @@ void RowTableView::set_side_area(QWidget* area, int width)
 
 void RowTableView::keyboardSearch(const QString&) { }
 
+// The layout that a reset leaves for a later turn of the event loop is done now, in the frame of the change:
+// on that later turn it would draw the window a second time.
 void RowTableView::reset()
 {
     QTableView::reset();
-    updateGeometries();
+    QAbstractItemView::doItemsLayout();
 }
 
 // Each rectangle of the region apart: a change of the current row repaints the row it left and the row it

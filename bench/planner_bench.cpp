@@ -5,7 +5,8 @@
 //   about first) and its undo, a rename (F2, a name, Enter), Ctrl+End and Page Down; against twice the same
 //   edit in the plan layer (a Document's apply or undo, as the window calls it) plus one repaint of the rows
 //   in sight. Where a dialog comes between (the join's question, the name), the time the user spends in it
-//   is left out: the key to the dialog drawn, and its answer to the frame, are counted;
+//   is left out: the key to the dialog drawn, and its answer to the frame, are counted. For the keys, the
+//   frames the window is drawn in before the event loop is idle are counted too;
 // - that repaint against the subnet list's for as many rows;
 // - the rows that one repaint draws while the wheel scrolls.
 // After the runs, a table of each figure beside its target.
@@ -17,11 +18,11 @@
 #include "bench/answer_check.h"
 #include "bench/qt_benchmarks.h"
 #include "plan/history.h"
+#include "tests/qt/event_probes.h"
 #include "tests/qt/shown_planner.h"
 #include "window/whole_address.h"
 #include "window/window_model.h"
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -44,6 +45,8 @@
 using namespace kestrin;
 using kestrin::bench::check;
 using kestrin::testing::block;
+using kestrin::testing::FramesDrawn;
+using kestrin::testing::settle;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -63,16 +66,6 @@ plan::Plan million_leaves()
                   plan::SetName { cidr::Block4 { 0x0A000000u + (index << 4), 28 }, "子网 " + std::to_string(index) })),
             "set_name");
     return plan;
-}
-
-// Every event that is due, handled, until none is left: the update request that paints the frame and what
-// a paint schedules for the next turn (the divisions widening), as the event loop would.
-void settle()
-{
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    QCoreApplication::sendPostedEvents();
-    while (dispatcher->processEvents(QEventLoop::AllEvents))
-        QCoreApplication::sendPostedEvents();
 }
 
 // The rows a repaint of the view draws.
@@ -254,13 +247,18 @@ void divide_to_frame(benchmark::State& state)
     shared.activate();
     shared.planner->select_row(1);
     settle();
+    FramesDrawn drawn(*shared.planner);
+    int frames = 0;
     for (auto _ : state) {
+        const int before = drawn.frames;
         const auto start = Clock::now();
         key_and_frame(Qt::Key_D);
         state.SetIterationTime(seconds_between(start, Clock::now()));
+        frames += drawn.frames - before;
         check(shared.planner->document().plan().leaf_count() == (1u << 20) + 1, "divided");
         key_and_frame(Qt::Key_Z, Qt::ControlModifier);
     }
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
 
 // Answers the dialog that the next action opens once it has been drawn, with `answer`, and gives the times
@@ -343,11 +341,14 @@ void rename_to_frame(benchmark::State& state)
     shared.planner->select_row(1);
     settle();
     double to_dialog = 0;
+    FramesDrawn drawn(*shared.planner);
+    int frames = 0;
     for (auto _ : state) {
         // The keyboard back on the rows, where the last dialog may not have left it.
         state.PauseTiming();
         shared.activate();
         state.ResumeTiming();
+        const int before = drawn.frames;
         const DialogTimes times = through_dialog([] { QTest::keyClick(&session().rows(), Qt::Key_F2); },
             [](QWidget& dialog) {
                 auto* box = dialog.findChild<QLineEdit*>();
@@ -359,37 +360,49 @@ void rename_to_frame(benchmark::State& state)
             "renamed");
         to_dialog += times.to_dialog;
         state.SetIterationTime(times.to_dialog + times.answer_to_frame);
+        frames += drawn.frames - before;
         shared.planner->undo();
         settle();
     }
     state.counters["to_dialog_ms"] = benchmark::Counter(to_dialog * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
 
 void end_to_frame(benchmark::State& state)
 {
     Session& shared = session();
+    FramesDrawn drawn(*shared.planner);
+    int frames = 0;
     for (auto _ : state) {
         shared.home();
+        const int before = drawn.frames;
         const auto start = Clock::now();
         key_and_frame(Qt::Key_End, Qt::ControlModifier);
         state.SetIterationTime(seconds_between(start, Clock::now()));
+        frames += drawn.frames - before;
         check(shared.planner->selected_row() == std::optional<std::size_t>(1u << 20), "at the end");
     }
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
 
 void page_down_to_frame(benchmark::State& state)
 {
     Session& shared = session();
     shared.home();
+    FramesDrawn drawn(*shared.planner);
+    int frames = 0;
     for (auto _ : state) {
         const std::size_t before = *shared.planner->selected_row();
+        const int frames_before = drawn.frames;
         const auto start = Clock::now();
         key_and_frame(Qt::Key_PageDown);
         state.SetIterationTime(seconds_between(start, Clock::now()));
+        frames += drawn.frames - frames_before;
         check(*shared.planner->selected_row() > before, "a page down");
         if (*shared.planner->selected_row() > (1u << 19))
             shared.home();
     }
+    state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
 }
 
 // The wheel turned one notch down at a time; the rows the frame after it draws, and the rows in sight.
@@ -452,9 +465,9 @@ void print_table(const Figures& figures)
                 " (%.2f x)\n",
         figures.counters.count("repaint_rows/0:rows") ? figures.counters.at("repaint_rows/0:rows") : 0.0, repaint,
         ms("repaint_rows/1"), ms("repaint_subnet_list"), repaint / ms("repaint_subnet_list"));
-    std::printf(
-        "\n| from the key to the frame | window | plan layer | target: 2 x plan layer + one repaint | x target |\n");
-    std::printf("|---|---|---|---|---|\n");
+    std::printf("\n| from the key to the frame | window | plan layer | target: 2 x plan layer + one repaint | x target "
+                "| frames |\n");
+    std::printf("|---|---|---|---|---|---|\n");
     const struct {
         const char* what;
         const char* window;
@@ -471,8 +484,13 @@ void print_table(const Figures& figures)
         const double window = ms(row.window);
         const double plan_layer = row.plan_layer != nullptr ? ms(row.plan_layer) : 0.0;
         const double target = 2 * plan_layer + repaint;
-        std::printf(
-            "| %s | %.3f ms | %.4f ms | %.3f ms | %.2f |\n", row.what, window, plan_layer, target, window / target);
+        // The planner window's own frames: a dialog is a window of its own.
+        const auto counted = figures.counters.find(std::string(row.window) + ":frames");
+        char frames[16] = "—";
+        if (counted != figures.counters.end())
+            std::snprintf(frames, sizeof frames, "%.1f", counted->second);
+        std::printf("| %s | %.3f ms | %.4f ms | %.3f ms | %.2f | %s |\n", row.what, window, plan_layer, target,
+            window / target, frames);
     }
     std::printf("\nwheel: %.1f rows drawn a notch, %.0f rows in sight\n",
         figures.counters.count("wheel_rows:rows_drawn") ? figures.counters.at("wheel_rows:rows_drawn") : 0.0,

@@ -1,7 +1,9 @@
-// What the window's Qt tests share to watch and send events: a recorder of the key presses that reach a
-// widget, a deadline that ends a test's event loop when the program does not, and a right click's menu.
+// What the window's Qt tests (and the benchmarks of the windows) share to watch and send events: a recorder of
+// the key presses that reach a widget, a count of the frames a window is drawn in, every due event handled, a
+// deadline that ends a test's event loop when the program does not, and a right click's menu.
 #pragma once
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QMenu>
 #include <QObject>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -30,6 +33,43 @@ protected:
         return false;
     }
 };
+
+// The frames a window is drawn in (each an update request to the window, which draws every widget with
+// something to show again), and the widgets they draw.
+class FramesDrawn final : public QObject {
+public:
+    explicit FramesDrawn(QWidget& window)
+        : window_(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FramesDrawn() override { qApp->removeEventFilter(this); }
+    int frames { 0 };
+    QSet<QObject*> painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest && watched == &window_)
+            ++frames;
+        if (event->type() == QEvent::Paint)
+            painted.insert(watched);
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+// Every event that is due, handled, until none is left: the update request that draws the frame, and what a
+// change leaves for later turns of the event loop, as the event loop would.
+inline void settle()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    QCoreApplication::sendPostedEvents();
+    while (dispatcher->processEvents(QEventLoop::AllEvents))
+        QCoreApplication::sendPostedEvents();
+}
 
 // Ends the test's event loop with 1 when the program has not ended it before.
 class Deadline {

@@ -10,6 +10,7 @@
 #include "app/qt_text.h"
 #include "planner/divisions.h"
 #include "planner/plan_rows.h"
+#include "tests/qt/event_probes.h"
 #include "tests/qt/shown_planner.h"
 
 #include <QAccessible>
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +36,9 @@
 
 using namespace kestrin;
 using kestrin::testing::block;
+using kestrin::testing::FramesDrawn;
 using kestrin::testing::plan_of;
+using kestrin::testing::settle;
 using kestrin::testing::text_of;
 
 namespace {
@@ -191,6 +195,7 @@ private slots:
     void theDocumentCanBeReplacedAndSaysWhenModified();
     void screenReadersReadRowsDivisionsAndTheSelection();
     void aMillionLeavesOpenScrollAndReadAccessibly();
+    void eachKeyIsDrawnInOneFrame();
 };
 
 void PlannerWindowTest::opensWithTheFirstRowSelectedAndKeysOnTheRows()
@@ -743,6 +748,39 @@ void PlannerWindowTest::aMillionLeavesOpenScrollAndReadAccessibly()
     QCOMPARE(planner.selected_text(), joined);
     planner.key(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(planner.rows().model()->rowCount(), rows);
+}
+
+// A change lays out what it changed before the frame: a layout left to a later turn of the event loop draws the
+// window again. The header, which did not change, is not drawn as the selection moves.
+void PlannerWindowTest::eachKeyIsDrawnInOneFrame()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/8") }, plan::DivideTo { block("10.0.0.0/8"), 24 } }));
+    planner.select("10.0.1.0/24");
+    settle();
+    QWidget& header = *planner.rows().horizontalHeader()->viewport();
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString selected;
+        // An edit that takes a level of divisions more or less narrows the columns' room, and draws the header.
+        bool edit;
+    } keys[] = {
+        { "divide", Qt::Key_D, Qt::NoModifier, QStringLiteral("10.0.1.0/25"), true },
+        { "divide again", Qt::Key_D, Qt::NoModifier, QStringLiteral("10.0.1.0/26"), true },
+        { "undo", Qt::Key_Z, Qt::ControlModifier, QStringLiteral("10.0.1.0/25"), true },
+        { "down", Qt::Key_Down, Qt::NoModifier, QStringLiteral("10.0.1.128/25"), false },
+        { "page down", Qt::Key_PageDown, Qt::NoModifier, {}, false },
+    };
+    for (const auto& step : keys) {
+        FramesDrawn drawn(*planner.window);
+        planner.key(step.key, step.modifiers);
+        settle();
+        if (!step.selected.isEmpty())
+            QCOMPARE(planner.selected_text(), step.selected);
+        QVERIFY2(drawn.frames == 1, qPrintable(QStringLiteral("%1: %2 frames").arg(step.what).arg(drawn.frames)));
+        QVERIFY2(step.edit || !drawn.painted.contains(&header), step.what);
+    }
 }
 
 QTEST_MAIN(PlannerWindowTest)

@@ -799,14 +799,19 @@ namespace {
         return records;
     }
 
-    // A JSON value as its CSV field: null or missing is empty, a list or object its compact JSON text.
-    std::string csv_field_of(const Json& value)
+    // Whether a CSV field says a JSON value: null or missing as empty, text as itself, a list or an object as its
+    // compact JSON text, read back to compare (the reader here keeps an object's keys sorted, not as written).
+    bool csv_field_says(const std::string& text, const Json& value)
     {
         if (value.is_null())
-            return "";
+            return text.empty();
         if (value.is_string())
-            return value.get<std::string>();
-        return value.dump();
+            return text == value.get<std::string>();
+        if (value.is_structured()) {
+            const Json read = Json::parse(text, nullptr, false);
+            return !read.is_discarded() && read == value && read.dump().size() == text.size();
+        }
+        return text == value.dump();
     }
 
     // The CSV says what the JSON of the same request says: one heading with every key of the rows once, a
@@ -836,7 +841,7 @@ namespace {
                 return "a CSV record of " + std::to_string(record.size()) + " fields under a heading of "
                     + std::to_string(heading.size());
             for (std::size_t k = 0; k < heading.size(); ++k) {
-                if (record[k] != csv_field_of(field(rows[i], heading[k].c_str())))
+                if (!csv_field_says(record[k], field(rows[i], heading[k].c_str())))
                     return "CSV record " + std::to_string(i + 1) + " says \"" + record[k] + "\" for " + heading[k]
                         + ", JSON " + field(rows[i], heading[k].c_str()).dump();
             }

@@ -1,5 +1,5 @@
 // The planner's 最近打开, kept where the desktop keeps every program's recent files: the XBEL file of the
-// freedesktop.org desktop bookmark specification, as GLib writes it ($XDG_DATA_HOME/recently-used.xbel,
+// freedesktop.org desktop bookmark format, as GLib writes it ($XDG_DATA_HOME/recently-used.xbel,
 // desktop_places.h). Reads the files this program opened, the newest first; records a file as opened now,
 // keeping every other program's entry as it was, byte for byte (xml_tree.h); writes the file atomically,
 // and never over one it could not read. Read, change, write is not locked against another program doing

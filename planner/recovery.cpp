@@ -209,7 +209,7 @@ std::optional<std::string> write_recovery(
         std::filesystem::create_directories(folder, error);
         if (error)
             return "无法建立文件夹“" + folder.string() + "”：" + plan::system_reason(error.value());
-        // The copies hold the user's plans: the folder is the user's alone, as the specification asks.
+        // The copies hold the user's plans: the folder is the user's alone, as the XDG Base Directory rules ask.
         ::chmod(folder.c_str(), 0700);
     }
     const std::string text = recovery_text(copy);

@@ -46,9 +46,12 @@ DivisionsArea::DivisionsArea(PlanTableView& view)
     view_.set_side_area(this, level_width());
 }
 
+// Asked for every division at every repaint: measured once a font.
 int DivisionsArea::level_width() const
 {
-    return fontMetrics().horizontalAdvance(QStringLiteral("/128")) + 10;
+    if (level_width_ == 0)
+        level_width_ = fontMetrics().horizontalAdvance(QStringLiteral("/128")) + 10;
+    return level_width_;
 }
 
 std::pair<qint64, qint64> DivisionsArea::rows_in_sight() const
@@ -77,15 +80,21 @@ void DivisionsArea::refresh()
 {
     in_sight_.reset();
     set_hovered(nullptr);
-    fit_width(in_sight().levels);
+    fit_width(in_sight().levels, Fit::after_edit);
     update();
 }
 
-// The area widens as deeper rows come into sight while scrolling, and fits the rows in sight after an edit,
-// so that scrolling does not make the columns jump back and forth.
-void DivisionsArea::fit_width(int levels)
+// The area keeps a level to spare, so that a divide, which takes rows one level deeper, leaves the window's
+// layout as it was: a new width lays out the view, its header and its scroll bars again and draws them all, and
+// in a window as wide as its columns shows a horizontal scroll bar, which Qt draws in a frame of its own. It
+// widens as deeper rows come into sight while scrolling, and narrows after an edit only where two levels are
+// spare, so that neither scrolling nor a divide and its undo make the columns jump back and forth.
+void DivisionsArea::fit_width(int levels, Fit fit)
 {
-    levels_shown_ = std::max(levels, 1);
+    const int wanted = std::max(levels, 1) + 1;
+    if (wanted - 1 <= levels_shown_ && (fit == Fit::grow || wanted + 1 >= levels_shown_))
+        return;
+    levels_shown_ = wanted;
     view_.set_side_area(this, levels_shown_ * level_width());
 }
 
@@ -122,8 +131,7 @@ void DivisionsArea::schedule_fit()
     fit_scheduled_ = true;
     QTimer::singleShot(0, this, [this] {
         fit_scheduled_ = false;
-        if (in_sight().levels > levels_shown_)
-            fit_width(in_sight().levels);
+        fit_width(in_sight().levels, Fit::grow);
     });
 }
 
@@ -146,24 +154,45 @@ void DivisionsArea::paintEvent(QPaintEvent*)
         paint_division(painter, division);
 }
 
+const DivisionsArea::Measured& DivisionsArea::measured(const QString& text) const
+{
+    if (const auto found = measured_.constFind(text); found != measured_.constEnd())
+        return *found;
+    // The labels of the rows in sight are a few dozen, and scrolling brings new ones.
+    if (measured_.size() >= 4096)
+        measured_.clear();
+    const QFontMetrics metrics = fontMetrics();
+    return *measured_.insert(text, Measured { metrics.horizontalAdvance(text), metrics.tightBoundingRect(text) });
+}
+
+const QString& DivisionsArea::elided(const QString& label, int width) const
+{
+    const QString key = QString::number(width) + QLatin1Char('\n') + label;
+    if (const auto found = elided_.constFind(key); found != elided_.constEnd())
+        return *found;
+    if (elided_.size() >= 4096)
+        elided_.clear();
+    return *elided_.insert(key, fontMetrics().elidedText(label, Qt::ElideRight, width));
+}
+
+// Measured and cut short once a text and width, not at each repaint: shaping a label costs more than drawing it.
 std::optional<DivisionsArea::LabelRoom> DivisionsArea::label_room(const planner::Division& division) const
 {
     // The label sits in the part of the division in sight: a bar over a million rows still shows it.
     const QRect shown = division_rect(division).adjusted(1, 1, -1, -1).intersected(rect()).adjusted(2, 1, -2, -1);
     if (shown.isEmpty())
         return std::nullopt;
-    const QFontMetrics metrics = fontMetrics();
     const QString label = to_qstring(division.label);
-    const int label_width = metrics.horizontalAdvance(label);
+    const int label_width = measured(label).advance;
     // A name too wide for its column runs along the bar.
     const bool along = label_width > shown.width() && shown.height() >= label_width + 4;
     const QSize reading = along ? shown.size().transposed() : shown.size();
-    const QString text = metrics.elidedText(label, Qt::ElideRight, reading.width());
+    const QString text = label_width <= reading.width() ? label : elided(label, reading.width());
     // Centred by its ink, not by the font's line: a row holds little more than the ink of "/24", and a line
     // centred in it puts the slash's foot on the border.
-    const QRect ink = metrics.tightBoundingRect(text);
-    const QPoint baseline((reading.width() - metrics.horizontalAdvance(text)) / 2,
-        std::max((reading.height() - ink.height()) / 2, 0) - ink.top());
+    const Measured& text_measured = measured(text);
+    const QPoint baseline((reading.width() - text_measured.advance) / 2,
+        std::max((reading.height() - text_measured.ink.height()) / 2, 0) - text_measured.ink.top());
     return LabelRoom { shown, along, text, baseline };
 }
 
@@ -182,16 +211,20 @@ void DivisionsArea::paint_division(QPainter& painter, const planner::Division& d
     } else if (!division.enabled) {
         text = palette().color(QPalette::Disabled, QPalette::Text);
     }
-    painter.setPen(palette().mid().color());
-    painter.setBrush(fill);
-    painter.drawRect(area.adjusted(0, 0, -1, -1));
+    // The border and the inside as two fills, which the raster engine does as plain memory fills, where a
+    // rectangle drawn with a pen strokes its outline.
+    painter.fillRect(area, palette().mid().color());
+    painter.fillRect(area.adjusted(1, 1, -1, -1), fill);
 
     const std::optional<LabelRoom> room = label_room(division);
     if (!room)
         return;
     painter.setPen(text);
     if (!room->along) {
-        painter.drawText(room->rect.topLeft() + room->baseline, room->text);
+        // A shaped line is placed by its top, a line's ascent above the baseline.
+        const QPointF baseline = room->rect.topLeft() + room->baseline;
+        painter.drawStaticText(
+            QPointF(baseline.x(), baseline.y() - QFontMetricsF(font()).ascent()), shaped_.line(room->text, font()));
         return;
     }
     painter.save();
@@ -267,8 +300,13 @@ bool DivisionsArea::event(QEvent* event)
 void DivisionsArea::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        level_width_ = 0;
+        measured_.clear();
+        elided_.clear();
+        shaped_.clear();
         refresh();
+    }
 }
 
 namespace {

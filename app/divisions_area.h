@@ -6,8 +6,10 @@
 // division in sight is a button with its name ("合并 10.0.0.0/17"), and no other division is.
 #pragma once
 
+#include "app/shaped_text.h"
 #include "planner/divisions.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <cstdint>
@@ -65,8 +67,19 @@ private:
         planner::DivisionAction action;
         friend bool operator==(const Key&, const Key&) = default;
     };
+    // A text's advance and the rectangle of its ink, measured once in the area's font.
+    struct Measured {
+        int advance { 0 };
+        QRect ink;
+    };
+    [[nodiscard]] const Measured& measured(const QString& text) const;
+    [[nodiscard]] const QString& elided(const QString& label, int width) const;
     [[nodiscard]] std::pair<qint64, qint64> rows_in_sight() const;
-    void fit_width(int levels);
+    enum class Fit {
+        grow,
+        after_edit
+    };
+    void fit_width(int levels, Fit fit);
     void schedule_fit();
     void set_hovered(const planner::Division* division);
     void paint_division(QPainter& painter, const planner::Division& division);
@@ -80,6 +93,10 @@ private:
     std::optional<Key> hovered_;
     std::optional<Key> pressed_;
     std::function<void(const planner::Division&)> press_;
+    mutable int level_width_ { 0 };
+    mutable QHash<QString, Measured> measured_;
+    mutable QHash<QString, QString> elided_;
+    ShapedText shaped_;
 };
 
 // Makes every DivisionsArea answer assistive technology with its buttons; once per process.

@@ -113,6 +113,23 @@ int PlanTableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(planner::row_columns.size());
 }
 
+PlanTableModel::Cell PlanTableModel::cell(int row, int column) const
+{
+    const plan::NodeId node = plan_->node_at_row(static_cast<std::size_t>(row));
+    Cell cell;
+    cell.bold = plan_->is_root(node);
+    // A root's summary reaches from its column to the last; the columns it covers say nothing.
+    if (!cell.bold || column < summary_column)
+        cell.text = to_qstring(planner::cell_text(*plan_, node, static_cast<planner::RowColumn>(column)));
+    else if (column == summary_column)
+        cell.text = to_qstring(planner::summary_line(*plan_, node));
+    if (const auto colours = planner::row_colours(plan_->labels(node), theme_)) {
+        cell.background = qt_colour(colours->background);
+        cell.foreground = qt_colour(colours->text);
+    }
+    return cell;
+}
+
 QVariant PlanTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
@@ -121,39 +138,27 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-    case Qt::ToolTipRole:
-    case Qt::FontRole:
-    case Qt::BackgroundRole:
-    case Qt::ForegroundRole:
-        break;
-    default:
-        return {};
-    }
-    const plan::NodeId node = plan_->node_at_row(static_cast<std::size_t>(index.row()));
-    const auto column = static_cast<planner::RowColumn>(index.column());
-    const bool root = plan_->is_root(node);
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        if (root && index.column() >= summary_column)
-            return index.column() == summary_column ? to_qstring(planner::summary_line(*plan_, node)) : QString();
-        return to_qstring(planner::cell_text(*plan_, node, column));
-    case Qt::ToolTipRole:
-        if (column == planner::RowColumn::note && !root)
+        return cell(index.row(), index.column()).text;
+    case Qt::ToolTipRole: {
+        const plan::NodeId node = plan_->node_at_row(static_cast<std::size_t>(index.row()));
+        if (static_cast<planner::RowColumn>(index.column()) == planner::RowColumn::note && !plan_->is_root(node))
             return to_qstring(plan_->labels(node).note);
         return {};
+    }
     case Qt::FontRole:
-        if (root) {
+        if (is_root_row(index.row())) {
             QFont font;
             font.setBold(true);
             return font;
         }
         return {};
     case Qt::BackgroundRole:
-    case Qt::ForegroundRole:
+    case Qt::ForegroundRole: {
+        const plan::NodeId node = plan_->node_at_row(static_cast<std::size_t>(index.row()));
         if (const auto colours = planner::row_colours(plan_->labels(node), theme_))
             return qt_colour(role == Qt::BackgroundRole ? colours->background : colours->text);
         return {};
+    }
     default:
         return {};
     }

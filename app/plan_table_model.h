@@ -9,6 +9,9 @@
 #include "plan/plan.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+
+#include <optional>
 
 namespace kestrin {
 
@@ -29,6 +32,16 @@ public:
     [[nodiscard]] plan::Theme theme() const { return theme_; }
     [[nodiscard]] const plan::Plan& plan() const { return *plan_; }
     [[nodiscard]] bool is_root_row(int row) const;
+
+    // What a cell shows, for the view's painter and for the roles below alike: its text, bold on a root's row,
+    // and a named row's colours.
+    struct Cell {
+        QString text;
+        bool bold { false };
+        std::optional<QColor> background;
+        std::optional<QColor> foreground;
+    };
+    [[nodiscard]] Cell cell(int row, int column) const;
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;

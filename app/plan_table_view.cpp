@@ -1,6 +1,7 @@
 #include "app/plan_table_view.h"
 
 #include "app/divisions_area.h"
+#include "app/plan_row_delegate.h"
 #include "app/plan_table_model.h"
 
 #include <QKeyEvent>
@@ -13,6 +14,9 @@ PlanTableView::PlanTableView(QWidget* parent)
 {
     // Named rows show their colours; alternate shading would fight them.
     setAlternatingRowColors(false);
+    QAbstractItemDelegate* plain = itemDelegate();
+    setItemDelegate(new PlanRowDelegate(*this));
+    delete plain;
 }
 
 void PlanTableView::set_plan_model(PlanTableModel* model)

@@ -25,9 +25,7 @@ namespace {
             std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     }
 
-    // Marked rows lie under a tint of the selection's colour, blended into each cell's background rather
-    // than laid over its text (not every style draws an item under the mouse). The text keeps its colour
-    // where it still stands out at 4.5:1 on the tinted background, and turns black or white where not.
+    // Marked rows are drawn in their marked colours.
     class MarkingDelegate final : public QStyledItemDelegate {
     public:
         explicit MarkingDelegate(RowTableView& view)
@@ -47,15 +45,11 @@ namespace {
                 = option->features.testFlag(QStyleOptionViewItem::Alternate) ? QPalette::AlternateBase : QPalette::Base;
             const QColor under = option->backgroundBrush.style() == Qt::NoBrush ? option->palette.color(plain)
                                                                                 : option->backgroundBrush.color();
-            const QColor tint = option->palette.color(QPalette::Highlight);
-            constexpr double tint_share = 0.27;
-            const auto mixed
-                = [&](int below, int over) { return static_cast<int>(below + (over - below) * tint_share + 0.5); };
-            const QColor background(
-                mixed(under.red(), tint.red()), mixed(under.green(), tint.green()), mixed(under.blue(), tint.blue()));
-            option->backgroundBrush = background;
-            if (contrast_ratio(option->palette.color(QPalette::Text), background) < 4.5)
-                option->palette.setColor(QPalette::Text, readable_text_on(background));
+            const QColor text = option->palette.color(QPalette::Text);
+            const MarkedColours marked = marked_colours(option->palette, under, text);
+            option->backgroundBrush = marked.background;
+            if (marked.text != text)
+                option->palette.setColor(QPalette::Text, marked.text);
         }
 
     private:
@@ -103,6 +97,16 @@ namespace {
         std::optional<Look> drawn_;
     };
 
+}
+
+MarkedColours marked_colours(const QPalette& palette, const QColor& under, const QColor& text)
+{
+    const QColor tint = palette.color(QPalette::Highlight);
+    constexpr double tint_share = 0.27;
+    const auto mixed = [&](int below, int over) { return static_cast<int>(below + (over - below) * tint_share + 0.5); };
+    const QColor background(
+        mixed(under.red(), tint.red()), mixed(under.green(), tint.green()), mixed(under.blue(), tint.blue()));
+    return { background, contrast_ratio(text, background) < 4.5 ? readable_text_on(background) : text };
 }
 
 RowTableView::RowTableView(QWidget* parent)

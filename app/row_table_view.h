@@ -22,6 +22,15 @@ namespace kestrin {
 // column can hold, for the view to measure in its font.
 inline constexpr int widest_texts_role = Qt::UserRole;
 
+// A cell of a marked row: its background `under` a tint of the selection's colour, blended in rather than laid
+// over its text (not every style draws an item under the mouse), and its `text` colour where it still stands out
+// at 4.5:1 on the tint, black or white where not.
+struct MarkedColours {
+    QColor background;
+    QColor text;
+};
+[[nodiscard]] MarkedColours marked_colours(const QPalette& palette, const QColor& under, const QColor& text);
+
 class RowTableView : public QTableView {
 public:
     explicit RowTableView(QWidget* parent);

@@ -1,0 +1,76 @@
+#include "app/plan_row_delegate.h"
+
+#include "app/plan_table_model.h"
+#include "app/plan_table_view.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyle>
+
+namespace kestrin {
+
+PlanRowDelegate::PlanRowDelegate(PlanTableView& view)
+    : QStyledItemDelegate(&view)
+    , view_(view)
+{
+}
+
+void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const PlanTableModel* model = view_.plan_model();
+    if (model == nullptr || index.model() != model) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const PlanTableModel::Cell cell = model->cell(index.row(), index.column());
+    if (option.font != plain_font_) {
+        plain_font_ = option.font;
+        bold_font_ = option.font;
+        bold_font_.setBold(true);
+    }
+
+    QStyleOptionViewItem item = option;
+    item.font = cell.bold ? bold_font_ : *plain_font_;
+    item.text = cell.text;
+    item.features |= QStyleOptionViewItem::HasDisplay;
+    const QPalette::ColorGroup group = !item.state.testFlag(QStyle::State_Enabled) ? QPalette::Disabled
+        : item.state.testFlag(QStyle::State_Active)                                ? QPalette::Normal
+                                                                                   : QPalette::Inactive;
+    QColor text = cell.foreground.value_or(item.palette.color(group, QPalette::Text));
+    const auto [marked_first, marked_count] = view_.marked_rows();
+    if (index.row() >= marked_first && index.row() < marked_first + marked_count) {
+        const QPalette::ColorRole plain
+            = item.features.testFlag(QStyleOptionViewItem::Alternate) ? QPalette::AlternateBase : QPalette::Base;
+        const MarkedColours marked
+            = marked_colours(item.palette, cell.background.value_or(item.palette.color(group, plain)), text);
+        item.backgroundBrush = marked.background;
+        text = marked.text;
+    } else if (cell.background) {
+        item.backgroundBrush = *cell.background;
+    }
+    const bool selected = item.state.testFlag(QStyle::State_Selected);
+    if (selected)
+        text = item.palette.color(group, QPalette::HighlightedText);
+
+    const QWidget* widget = option.widget;
+    QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, widget);
+    // The margin the style leaves on each side of an item's text.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    painter->setPen(text);
+    shaped_.draw(*painter, item.rect.adjusted(margin, 0, -margin, 0), item.displayAlignment, item.direction, item.text,
+        item.font);
+
+    if (item.state.testFlag(QStyle::State_HasFocus)) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(item);
+        focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &item, widget);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        focus.backgroundColor
+            = item.palette.color(item.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled,
+                selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+}
+
+} // namespace kestrin

@@ -1,0 +1,83 @@
+#include "app/shaped_text.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QRect>
+#include <QStyle>
+#include <QtMath>
+
+#include <algorithm>
+
+namespace kestrin {
+
+namespace {
+
+    // Lines kept for a font: a page of rows at a time is about 150, and scrolling brings new ones; past this
+    // the lines that are no longer in sight go all at once.
+    constexpr qsizetype lines_kept = 4096;
+    constexpr std::size_t fonts_kept = 8;
+
+}
+
+ShapedText::Shaped& ShapedText::shaped_in(const QFont& font)
+{
+    for (Shaped& shaped : fonts_) {
+        if (shaped.font == font)
+            return shaped;
+    }
+    // A window draws in a few fonts; after changes of font, the old ones go.
+    if (fonts_.size() >= fonts_kept)
+        fonts_.clear();
+    fonts_.push_back(Shaped { font, {}, {} });
+    return fonts_.back();
+}
+
+const QStaticText& ShapedText::line(const QString& text, const QFont& font)
+{
+    Shaped& shaped = shaped_in(font);
+    if (const auto found = shaped.lines.constFind(text); found != shaped.lines.constEnd())
+        return *found;
+    if (shaped.lines.size() >= lines_kept) {
+        shaped.lines.clear();
+        shaped.elided.clear();
+    }
+    QStaticText line(text);
+    line.setTextFormat(Qt::PlainText);
+    line.prepare(QTransform(), font);
+    return *shaped.lines.insert(text, line);
+}
+
+const QStaticText& ShapedText::fitted(const QString& text, const QFont& font, int width)
+{
+    const QStaticText& whole = line(text, font);
+    if (whole.size().width() <= width)
+        return whole;
+    Shaped& shaped = shaped_in(font);
+    const QString key = QString::number(width) + QLatin1Char('\n') + text;
+    QString elided = shaped.elided.value(key);
+    if (elided.isNull()) {
+        elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
+        shaped.elided.insert(key, elided);
+    }
+    return line(elided, font);
+}
+
+void ShapedText::draw(QPainter& painter, const QRect& room, Qt::Alignment alignment, Qt::LayoutDirection direction,
+    const QString& text, const QFont& font)
+{
+    if (text.isEmpty() || room.width() <= 0)
+        return;
+    const QStaticText& shaped = fitted(text, font, room.width());
+    // As high as its lines, which a fallback font for some of its characters may make higher than the font's.
+    const QSize size(std::min(qCeil(shaped.size().width()), room.width()), static_cast<int>(shaped.size().height()));
+    if (painter.font() != font)
+        painter.setFont(font);
+    painter.drawStaticText(QStyle::alignedRect(direction, alignment, size, room).topLeft(), shaped);
+}
+
+void ShapedText::clear()
+{
+    fonts_.clear();
+}
+
+} // namespace kestrin

@@ -1,0 +1,43 @@
+// Lines of text shaped once and drawn many times: a cache of QStaticText by string and font, and the one way
+// the planner draws a line of a cell, a division or a report in its room. A repaint then draws glyphs that are
+// already placed, where QPainter::drawText and the style's item text shape the string with HarfBuzz again
+// every time (three times a cell, for the item's size, its elision and its drawing). What a line says and
+// where its room is are the caller's affair.
+#pragma once
+
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
+#include <QString>
+
+#include <vector>
+
+class QPainter;
+class QRect;
+
+namespace kestrin {
+
+class ShapedText {
+public:
+    // The line in the font, shaped on first use. The reference holds until the next call.
+    [[nodiscard]] const QStaticText& line(const QString& text, const QFont& font);
+    // The line cut short with "…" to fit `width`, or whole where it fits.
+    [[nodiscard]] const QStaticText& fitted(const QString& text, const QFont& font, int width);
+    // The line drawn in `room`, cut short to fit its width, placed by `alignment` as the style places an
+    // item's text (vertically by the line's height, not its ink), in the painter's pen.
+    void draw(QPainter& painter, const QRect& room, Qt::Alignment alignment, Qt::LayoutDirection direction,
+        const QString& text, const QFont& font);
+    void clear();
+
+private:
+    struct Shaped {
+        QFont font;
+        QHash<QString, QStaticText> lines;
+        QHash<QString, QString> elided;
+    };
+    Shaped& shaped_in(const QFont& font);
+
+    std::vector<Shaped> fonts_;
+};
+
+} // namespace kestrin

@@ -97,6 +97,55 @@ namespace {
     // Rows the window shows when it opens.
     constexpr int rows_at_opening = 24;
 
+    // Holds a dock's contents and tells the dock that their size hints changed only where they no longer fit the
+    // size they have. A layout tells the widget around it after each of its own passes, whether its hints
+    // changed or not, and a main window then lays out its docks and central widget again and draws what lies
+    // between them (the dock's frame, the separator and the rows' scroll bar): for each new selected block,
+    // whose name changes the panel's hints a little and its size not at all.
+    class SizeBarrier final : public QWidget {
+    public:
+        SizeBarrier(QWidget& contents, QWidget* parent)
+            : QWidget(parent)
+            , contents_(contents)
+        {
+            contents.setParent(this);
+        }
+
+        [[nodiscard]] QSize sizeHint() const override { return contents_.sizeHint(); }
+        [[nodiscard]] QSize minimumSizeHint() const override
+        {
+            return contents_.minimumSize().expandedTo(contents_.minimumSizeHint());
+        }
+
+    protected:
+        bool event(QEvent* event) override
+        {
+            // The contents laid out: they ask the widget around them, which has no layout, by this request.
+            if (event->type() == QEvent::LayoutRequest) {
+                if (!fits())
+                    updateGeometry();
+                return true;
+            }
+            return QWidget::event(event);
+        }
+
+        void resizeEvent(QResizeEvent*) override
+        {
+            contents_.setGeometry(rect());
+            if (!fits())
+                updateGeometry();
+        }
+
+    private:
+        [[nodiscard]] bool fits() const
+        {
+            const QSize least = minimumSizeHint();
+            return least.width() <= width() && least.height() <= height();
+        }
+
+        QWidget& contents_;
+    };
+
 }
 
 PlannerWindow::PlannerWindow(plan::Document document, QWidget* parent)
@@ -274,7 +323,9 @@ void PlannerWindow::build_details_panel()
     details_report_->setObjectName(QStringLiteral("details_report"));
     details_report_->setReadOnly(true);
     details_report_->setTabChangesFocus(true);
-    details_report_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A long line wraps where a horizontal scroll bar would come and go with the selected block, each time
+    // laying the report out and drawing the window a second time.
+    details_report_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     details_report_->setAccessibleName(QStringLiteral("所选块的信息"));
     details_note_ = new QPlainTextEdit(panel);
     details_note_->setObjectName(QStringLiteral("details_note"));
@@ -289,7 +340,8 @@ void PlannerWindow::build_details_panel()
     layout->addWidget(note_label);
     layout->addWidget(details_note_, 1);
     layout->addWidget(details_note_apply_, 0, Qt::AlignRight);
-    details_->setWidget(panel);
+    details_body_ = panel;
+    details_->setWidget(new SizeBarrier(*panel, details_));
     addDockWidget(Qt::RightDockWidgetArea, details_);
 
     connect(details_note_, &QPlainTextEdit::textChanged, this, [this] {
@@ -457,8 +509,11 @@ void PlannerWindow::lay_out_now()
         }
     };
     lay_out_scroll_areas();
-    // From the inside out: each layout tells the one around it that its size hint may have changed.
-    for (QWidget* widget : { details_->widget(), static_cast<QWidget*>(details_), static_cast<QWidget*>(this) })
+    // From the inside out: each layout tells the one around it that its size hint may have changed, the panel's
+    // through the barrier around it, and a layout that was told nothing does nothing.
+    details_body_->layout()->activate();
+    QCoreApplication::sendPostedEvents(details_->widget(), QEvent::LayoutRequest);
+    for (QWidget* widget : { static_cast<QWidget*>(details_), static_cast<QWidget*>(this) })
         widget->layout()->activate();
     // The panel laid out may have resized the report.
     lay_out_scroll_areas();

@@ -130,6 +130,7 @@ private:
     QAction* redo_action_ { nullptr };
     QActionGroup* rules_ { nullptr };
     QDockWidget* details_ { nullptr };
+    QWidget* details_body_ { nullptr };
     QLabel* details_name_ { nullptr };
     QPlainTextEdit* details_report_ { nullptr };
     QPlainTextEdit* details_note_ { nullptr };

@@ -35,7 +35,7 @@ protected:
 };
 
 // The frames a window is drawn in (each an update request to the window, which draws every widget with
-// something to show again), and the widgets they draw.
+// something to show again), the widgets they draw, and the widgets asked to lay out their children again.
 class FramesDrawn final : public QObject {
 public:
     explicit FramesDrawn(QWidget& window)
@@ -46,6 +46,7 @@ public:
     ~FramesDrawn() override { qApp->removeEventFilter(this); }
     int frames { 0 };
     QSet<QObject*> painted;
+    QSet<QObject*> laid_out;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -54,6 +55,8 @@ protected:
             ++frames;
         if (event->type() == QEvent::Paint)
             painted.insert(watched);
+        if (event->type() == QEvent::LayoutRequest)
+            laid_out.insert(watched);
         return false;
     }
 

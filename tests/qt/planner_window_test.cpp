@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QDockWidget>
+#include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -29,7 +30,10 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTimer>
+#include <QtGui/private/qguiapplication_p.h>
 #include <QtTest>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <functional>
 #include <memory>
@@ -127,6 +131,61 @@ QString focused_cell(QAccessibleInterface* table)
         .arg(focus->tableCellInterface()->rowIndex());
 }
 
+// What a screen reader hears while it lives: each event the window sends through QAccessible::updateAccessibility,
+// with the text and the row of the interface it names, caught by an update handler in the place of the platform's
+// bridge (AT-SPI). The window sends nothing until a reader asks, which the platform says by its accessibility
+// being active; the offscreen platform has one that nothing switches on, so it is switched on here, as Qt's
+// own tests of accessibility do.
+class HeardEvents {
+public:
+    HeardEvents()
+        : platform_(QGuiApplicationPrivate::platformIntegration()->accessibility())
+        , previous_(QAccessible::installUpdateHandler(&hear))
+    {
+        listening() = this;
+        if (platform_ != nullptr)
+            platform_->setActive(true);
+    }
+    ~HeardEvents()
+    {
+        if (platform_ != nullptr)
+            platform_->setActive(false);
+        QAccessible::installUpdateHandler(previous_);
+        listening() = nullptr;
+    }
+    HeardEvents(const HeardEvents&) = delete;
+    HeardEvents& operator=(const HeardEvents&) = delete;
+
+    [[nodiscard]] bool active() const { return QAccessible::isActive(); }
+    // The events of one type, each as "the text in row N".
+    QStringList of(QAccessible::Event type) const { return heard_.value(type); }
+    int count(QAccessible::Event type) const { return static_cast<int>(heard_.value(type).size()); }
+    void clear() { heard_.clear(); }
+
+private:
+    static HeardEvents*& listening()
+    {
+        static HeardEvents* current = nullptr;
+        return current;
+    }
+
+    // Read at once, as a bridge reads the interface an event names before the next one comes.
+    static void hear(QAccessibleEvent* event)
+    {
+        if (listening() == nullptr)
+            return;
+        QAccessibleInterface* named = event->accessibleInterface();
+        QString heard = named != nullptr ? named->text(QAccessible::Name) : QStringLiteral("(nothing)");
+        if (named != nullptr && named->tableCellInterface() != nullptr)
+            heard += QStringLiteral(" in row %1").arg(named->tableCellInterface()->rowIndex());
+        listening()->heard_[event->type()] << heard;
+    }
+
+    QPlatformAccessibility* platform_;
+    QAccessible::UpdateHandler previous_;
+    QHash<QAccessible::Event, QStringList> heard_;
+};
+
 // Answers the next modal dialog once it is up: `answer` gets it and types, clicks or closes as a user does.
 // The pending timer holds the poll and the poll reaches itself weakly, so that nothing is left once it has
 // answered.
@@ -194,6 +253,7 @@ private slots:
     void sidePanelShowsTheBlockAndEditsItsNote();
     void theDocumentCanBeReplacedAndSaysWhenModified();
     void screenReadersReadRowsDivisionsAndTheSelection();
+    void screenReadersHearTheSelectionMove();
     void aMillionLeavesOpenScrollAndReadAccessibly();
     void eachKeyIsDrawnInOneFrame();
 };
@@ -693,6 +753,35 @@ void PlannerWindowTest::screenReadersReadRowsDivisionsAndTheSelection()
     QCOMPARE(cells->selectedRows(), QList<int> { 1 });
 }
 
+// A reader told where the selection goes, as it goes: the focus on the new current cell, and the rows selected and
+// left each named by their first cell; a selection grown to a million rows is one event, not one a cell.
+void PlannerWindowTest::screenReadersHearTheSelectionMove()
+{
+    Planner planner(plan_of({ plan::AddRoot { block("10.0.0.0/8") }, plan::DivideTo { block("10.0.0.0/8"), 28 } }));
+    const int rows = (1 << 20) + 1;
+    HeardEvents heard;
+    QVERIFY(heard.active());
+    planner.key(Qt::Key_Down);
+    QCOMPARE(heard.of(QAccessible::Focus), QStringList { QStringLiteral("10.0.0.0/28 in row 1") });
+    QCOMPARE(heard.of(QAccessible::SelectionAdd), QStringList { QStringLiteral("10.0.0.0/28 in row 1") });
+    QCOMPARE(heard.of(QAccessible::SelectionRemove), QStringList { QStringLiteral("10.0.0.0/8 in row 0") });
+
+    heard.clear();
+    planner.key(Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(heard.of(QAccessible::Focus), QStringList { QStringLiteral("10.255.255.240/28 in row %1").arg(rows - 1) });
+    QCOMPARE(heard.of(QAccessible::SelectionAdd),
+        QStringList { QStringLiteral("10.255.255.240/28 in row %1").arg(rows - 1) });
+    QCOMPARE(heard.of(QAccessible::SelectionRemove), QStringList { QStringLiteral("10.0.0.0/28 in row 1") });
+
+    // Shift with Ctrl+Home selects every row from the last up to the first.
+    heard.clear();
+    planner.key(Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(heard.of(QAccessible::Focus), QStringList { QStringLiteral("10.0.0.0/8 in row 0") });
+    QCOMPARE(heard.of(QAccessible::SelectionAdd), QStringList { QStringLiteral("10.0.0.0/8 in row 0") });
+    QCOMPARE(heard.count(QAccessible::SelectionRemove), 0);
+    QCOMPARE(planner.rows().selectionModel()->selection().first().height(), rows);
+}
+
 // A screen reader on a plan of a million leaves: the selection's cell read as it jumps to the end, a renamed
 // leaf read at once, and any row's cells and the buttons of the divisions in sight, with no walk of the rows.
 void PlannerWindowTest::aMillionLeavesOpenScrollAndReadAccessibly()
@@ -771,6 +860,9 @@ void PlannerWindowTest::eachKeyIsDrawnInOneFrame()
         { "undo", Qt::Key_Z, Qt::ControlModifier, QStringLiteral("10.0.1.0/25"), true },
         { "down", Qt::Key_Down, Qt::NoModifier, QStringLiteral("10.0.1.128/25"), false },
         { "page down", Qt::Key_PageDown, Qt::NoModifier, {}, false },
+        // The side panel's report of the last block has lines longer than the others'.
+        { "to the last row", Qt::Key_End, Qt::ControlModifier, QStringLiteral("10.255.255.0/24"), false },
+        { "to the first row", Qt::Key_Home, Qt::ControlModifier, QStringLiteral("10.0.0.0/8"), false },
     };
     for (const auto& step : keys) {
         FramesDrawn drawn(*planner.window);
@@ -780,6 +872,9 @@ void PlannerWindowTest::eachKeyIsDrawnInOneFrame()
             QCOMPARE(planner.selected_text(), step.selected);
         QVERIFY2(drawn.frames == 1, qPrintable(QStringLiteral("%1: %2 frames").arg(step.what).arg(drawn.frames)));
         QVERIFY2(step.edit || !drawn.painted.contains(&header), step.what);
+        // The side panel laid out for a new block lays out neither its dock nor the window around the rows.
+        QVERIFY2(step.edit || !drawn.laid_out.contains(&planner.window->details_panel()), step.what);
+        QVERIFY2(step.edit || !drawn.laid_out.contains(planner.window.get()), step.what);
     }
 }
 

@@ -4,7 +4,8 @@
 // - from a key (or a click) to the repainted frame: a divide, a join of 10.0.0.0/9 (524,288 leaves, asked
 //   about first) and its undo, a rename (F2, a name, Enter), Ctrl+End and Page Down; against twice the same
 //   edit in the plan layer (a Document's apply or undo, as the window calls it) plus one repaint of the rows
-//   in sight. Where a dialog comes between (the join's question, the name), the time the user spends in it
+//   in sight, and against the same with the subnet list's repaint of as many rows in the place of the
+//   planner's. Where a dialog comes between (the join's question, the name), the time the user spends in it
 //   is left out: the key to the dialog drawn, and its answer to the frame, are counted. For the keys, the
 //   frames the window is drawn in before the event loop is idle are counted too;
 // - that repaint against the subnet list's for as many rows;
@@ -465,9 +466,12 @@ void print_table(const Figures& figures)
                 " (%.2f x)\n",
         figures.counters.count("repaint_rows/0:rows") ? figures.counters.at("repaint_rows/0:rows") : 0.0, repaint,
         ms("repaint_rows/1"), ms("repaint_subnet_list"), repaint / ms("repaint_subnet_list"));
+    // The target twice: one repaint as the planner draws its rows, and as the subnet list draws as many, which
+    // bounds what one repaint of the planner's may cost.
+    const double list_repaint = ms("repaint_subnet_list");
     std::printf("\n| from the key to the frame | window | plan layer | target: 2 x plan layer + one repaint | x target "
-                "| frames |\n");
-    std::printf("|---|---|---|---|---|---|\n");
+                "| 2 x plan layer + the list's repaint | x that | frames |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     const struct {
         const char* what;
         const char* window;
@@ -484,13 +488,14 @@ void print_table(const Figures& figures)
         const double window = ms(row.window);
         const double plan_layer = row.plan_layer != nullptr ? ms(row.plan_layer) : 0.0;
         const double target = 2 * plan_layer + repaint;
+        const double list_target = 2 * plan_layer + list_repaint;
         // The planner window's own frames: a dialog is a window of its own.
         const auto counted = figures.counters.find(std::string(row.window) + ":frames");
         char frames[16] = "—";
         if (counted != figures.counters.end())
             std::snprintf(frames, sizeof frames, "%.1f", counted->second);
-        std::printf("| %s | %.3f ms | %.4f ms | %.3f ms | %.2f | %s |\n", row.what, window, plan_layer, target,
-            window / target, frames);
+        std::printf("| %s | %.3f ms | %.4f ms | %.3f ms | %.2f | %.3f ms | %.2f | %s |\n", row.what, window, plan_layer,
+            target, window / target, list_target, window / list_target, frames);
     }
     std::printf("\nwheel: %.1f rows drawn a notch, %.0f rows in sight\n",
         figures.counters.count("wheel_rows:rows_drawn") ? figures.counters.at("wheel_rows:rows_drawn") : 0.0,

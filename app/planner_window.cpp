@@ -35,6 +35,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -92,6 +93,35 @@ namespace {
     {
         if (box.toPlainText() != text)
             box.setPlainText(text);
+    }
+
+    // The report of another block, line by line where it has as many lines: a line left as it was keeps its
+    // layout, and next to a block much of its report is the same (its class, its mask, its lengths), where
+    // setting the whole text lays out and shapes every line again. The lines in sight stay in sight.
+    void show_report(QPlainTextEdit& box, const QString& text)
+    {
+        QTextDocument& document = *box.document();
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        if (document.blockCount() != lines.size()) {
+            show_text(box, text);
+            return;
+        }
+        QTextCursor cursor(&document);
+        bool editing = false;
+        qsizetype index = 0;
+        for (QTextBlock line = document.begin(); line.isValid(); line = line.next(), ++index) {
+            if (line.text() == lines[index])
+                continue;
+            if (!editing) {
+                cursor.beginEditBlock();
+                editing = true;
+            }
+            cursor.setPosition(line.position());
+            cursor.setPosition(line.position() + line.length() - 1, QTextCursor::KeepAnchor);
+            cursor.insertText(lines[index]);
+        }
+        if (editing)
+            cursor.endEditBlock();
     }
 
     // Rows the window shows when it opens.
@@ -552,7 +582,7 @@ void PlannerWindow::update_details()
     details_name_->setText(labels.named()
             ? QStringLiteral("%1：%2").arg(to_qstring(planner::any_block_text(block)), to_qstring(labels.name))
             : QStringLiteral("%1（无名称）").arg(to_qstring(planner::any_block_text(block))));
-    show_text(*details_report_, to_qstring(planner::details_text(block)));
+    show_report(*details_report_, to_qstring(planner::details_text(block)));
     details_note_->setEnabled(true);
     show_text(*details_note_, to_qstring(labels.note));
     details_note_apply_->setEnabled(false);

@@ -69,7 +69,11 @@ void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         focus.backgroundColor
             = item.palette.color(item.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled,
                 selected ? QPalette::Highlight : QPalette::Window);
+        // Inside the cell, as the style clips an item: at a fractional scale the frame's edge reaches past it.
+        painter->save();
+        painter->setClipRect(item.rect);
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        painter->restore();
     }
 }
 

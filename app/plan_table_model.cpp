@@ -146,7 +146,7 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const
         return {};
     }
     case Qt::FontRole:
-        if (is_root_row(index.row())) {
+        if (cell(index.row(), index.column()).bold) {
             QFont font;
             font.setBold(true);
             return font;
@@ -154,10 +154,9 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
-        const plan::NodeId node = plan_->node_at_row(static_cast<std::size_t>(index.row()));
-        if (const auto colours = planner::row_colours(plan_->labels(node), theme_))
-            return qt_colour(role == Qt::BackgroundRole ? colours->background : colours->text);
-        return {};
+        const Cell shown = cell(index.row(), index.column());
+        const std::optional<QColor>& colour = role == Qt::BackgroundRole ? shown.background : shown.foreground;
+        return colour ? QVariant(*colour) : QVariant();
     }
     default:
         return {};

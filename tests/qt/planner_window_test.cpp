@@ -638,6 +638,16 @@ void PlannerWindowTest::sidePanelShowsTheBlockAndEditsItsNote()
     QTest::mouseClick(apply, Qt::LeftButton);
     QCOMPARE(planner.labels("192.168.1.128/25").note, std::string("机柜 7D"));
 
+    // A name wider than the panel widens it, the whole window around the rows laid out again for it.
+    QVERIFY(planner.window->apply(plan::SetName { block("192.168.1.0/25"), std::string(40, 'W') }));
+    settle();
+    auto* name = panel.findChild<QLabel*>(QStringLiteral("details_name"));
+    QVERIFY(name->text().contains(QStringLiteral("WWWW")));
+    QVERIFY2(name->fontMetrics().horizontalAdvance(name->text()) <= name->contentsRect().width(),
+        qPrintable(QStringLiteral("%1 wide in %2")
+                       .arg(name->fontMetrics().horizontalAdvance(name->text()))
+                       .arg(name->contentsRect().width())));
+
     QAction* toggle = planner.action(QStringLiteral("toggle_details"));
     toggle->trigger();
     QVERIFY(!panel.isVisible());

@@ -8,10 +8,11 @@
 
 namespace kestrin::cidr {
 
-// Calls emit(Block<F>) for each block of the fewest that cover first..last exactly (first <= last): at
-// most 2 * F::bits - 2 of them, the largest aligned block at each step.
-template<typename F, typename Emit>
-void for_each_block_in_range(typename F::Word first, typename F::Word last, Emit&& emit)
+// Calls take(Block<F>) for each block of the fewest that cover first..last exactly (first <= last): at
+// most 2 * F::bits - 2 of them, the largest aligned block at each step. (Not named emit: Qt defines that word
+// away, and the window includes this header.)
+template<typename F, typename Take>
+void for_each_block_in_range(typename F::Word first, typename F::Word last, Take&& take)
 {
     using Word = typename F::Word;
     for (Word start = first;;) {
@@ -20,7 +21,7 @@ void for_each_block_in_range(typename F::Word first, typename F::Word last, Emit
         int host_bits = start == 0 ? F::bits : trailing_zeros(start);
         while (low_ones<Word>(host_bits) > last - start)
             --host_bits;
-        emit(Block<F> { start, F::bits - host_bits });
+        take(Block<F> { start, F::bits - host_bits });
         const Word block_last = start + low_ones<Word>(host_bits);
         if (block_last == last)
             return;

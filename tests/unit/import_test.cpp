@@ -6,6 +6,7 @@
 
 #include "cidr/block_text.h"
 #include "cidr/written_block.h"
+#include "written_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,9 @@
 
 using namespace kestrin;
 using namespace kestrin::plan;
+using kestrin::testing::block;
 
 namespace {
-
-cidr::AnyBlock block(std::string_view text)
-{
-    return std::get<cidr::WrittenBlock>(cidr::read_any_block(text, cidr::PlainAddress::single_address)).block;
-}
 
 std::string imported(std::string_view text, const ImportOptions& options = {})
 {

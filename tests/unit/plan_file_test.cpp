@@ -6,6 +6,7 @@
 
 #include "cidr/block_text.h"
 #include "cidr/written_block.h"
+#include "written_blocks.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,6 +17,7 @@
 
 using namespace kestrin;
 using namespace kestrin::plan;
+using kestrin::testing::block;
 
 namespace {
 
@@ -36,11 +38,6 @@ const std::string example = R"({
   ]
 }
 )";
-
-cidr::AnyBlock block(std::string_view text)
-{
-    return std::get<cidr::WrittenBlock>(cidr::read_any_block(text, cidr::PlainAddress::single_address)).block;
-}
 
 Plan read_or_fail(std::string_view text)
 {

@@ -165,16 +165,6 @@ const DivisionsArea::Measured& DivisionsArea::measured(const QString& text) cons
     return *measured_.insert(text, Measured { metrics.horizontalAdvance(text), metrics.tightBoundingRect(text) });
 }
 
-const QString& DivisionsArea::elided(const QString& label, int width) const
-{
-    const QString key = QString::number(width) + QLatin1Char('\n') + label;
-    if (const auto found = elided_.constFind(key); found != elided_.constEnd())
-        return *found;
-    if (elided_.size() >= 4096)
-        elided_.clear();
-    return *elided_.insert(key, fontMetrics().elidedText(label, Qt::ElideRight, width));
-}
-
 // Measured and cut short once a text and width, not at each repaint: shaping a label costs more than drawing it.
 std::optional<DivisionsArea::LabelRoom> DivisionsArea::label_room(const planner::Division& division) const
 {
@@ -187,7 +177,7 @@ std::optional<DivisionsArea::LabelRoom> DivisionsArea::label_room(const planner:
     // A name too wide for its column runs along the bar.
     const bool along = label_width > shown.width() && shown.height() >= label_width + 4;
     const QSize reading = along ? shown.size().transposed() : shown.size();
-    const QString text = label_width <= reading.width() ? label : elided(label, reading.width());
+    const QString text = label_width <= reading.width() ? label : shaped_.elided(label, font(), reading.width());
     // Centred by its ink, not by the font's line: a row holds little more than the ink of "/24", and a line
     // centred in it puts the slash's foot on the border.
     const Measured& text_measured = measured(text);
@@ -303,7 +293,6 @@ void DivisionsArea::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         level_width_ = 0;
         measured_.clear();
-        elided_.clear();
         shaped_.clear();
         refresh();
     }

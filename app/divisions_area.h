@@ -73,7 +73,6 @@ private:
         QRect ink;
     };
     [[nodiscard]] const Measured& measured(const QString& text) const;
-    [[nodiscard]] const QString& elided(const QString& label, int width) const;
     [[nodiscard]] std::pair<qint64, qint64> rows_in_sight() const;
     enum class Fit {
         grow,
@@ -95,8 +94,7 @@ private:
     std::function<void(const planner::Division&)> press_;
     mutable int level_width_ { 0 };
     mutable QHash<QString, Measured> measured_;
-    mutable QHash<QString, QString> elided_;
-    ShapedText shaped_;
+    mutable ShapedText shaped_;
 };
 
 // Makes every DivisionsArea answer assistive technology with its buttons; once per process.

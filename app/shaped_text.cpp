@@ -47,19 +47,25 @@ const QStaticText& ShapedText::line(const QString& text, const QFont& font)
     return *shaped.lines.insert(text, line);
 }
 
+const QString& ShapedText::elided(const QString& text, const QFont& font, int width)
+{
+    Shaped& shaped = shaped_in(font);
+    const QString key = QString::number(width) + QLatin1Char('\n') + text;
+    if (const auto found = shaped.elided.constFind(key); found != shaped.elided.constEnd())
+        return *found;
+    if (shaped.elided.size() >= lines_kept)
+        shaped.elided.clear();
+    return *shaped.elided.insert(key, QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+}
+
 const QStaticText& ShapedText::fitted(const QString& text, const QFont& font, int width)
 {
     const QStaticText& whole = line(text, font);
     if (whole.size().width() <= width)
         return whole;
-    Shaped& shaped = shaped_in(font);
-    const QString key = QString::number(width) + QLatin1Char('\n') + text;
-    QString elided = shaped.elided.value(key);
-    if (elided.isNull()) {
-        elided = QFontMetrics(font).elidedText(text, Qt::ElideRight, width);
-        shaped.elided.insert(key, elided);
-    }
-    return line(elided, font);
+    // A copy: making the line may empty the cache that holds the cut text.
+    const QString cut = elided(text, font, width);
+    return line(cut, font);
 }
 
 void ShapedText::draw(QPainter& painter, const QRect& room, Qt::Alignment alignment, Qt::LayoutDirection direction,

@@ -21,6 +21,9 @@ class ShapedText {
 public:
     // The line in the font, shaped on first use. The reference holds until the next call.
     [[nodiscard]] const QStaticText& line(const QString& text, const QFont& font);
+    // The text cut short with "…" to fit `width`, kept by width and text. The reference holds until the next
+    // call.
+    [[nodiscard]] const QString& elided(const QString& text, const QFont& font, int width);
     // The line cut short with "…" to fit `width`, or whole where it fits.
     [[nodiscard]] const QStaticText& fitted(const QString& text, const QFont& font, int width);
     // The line drawn in `room`, cut short to fit its width, placed by `alignment` as the style places an

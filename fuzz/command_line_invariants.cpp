@@ -731,14 +731,22 @@ namespace {
     }
 
     // Nothing given twice is dropped: a request that ran had each option of a value, --json and --csv once,
-    // and every block of every --exclude.
+    // every block of every --exclude, and every --root of an import.
     Fault repeated_option_fault(const CommandLineRun& run)
     {
         const auto given = options_given(run.arguments);
         for (const auto& [name, values] : given) {
             const auto option = cli::option_named(name);
-            if (values.size() > 1 && name != "exclude" && (option->takes_value() || name == "json" || name == "csv"))
+            const bool adds_up = name == "exclude" || name == "root";
+            if (values.size() > 1 && !adds_up && (option->takes_value() || name == "json" || name == "csv"))
                 return "--" + name + " given " + std::to_string(values.size()) + " times and not refused";
+        }
+        if (const auto* import = std::get_if<cli::request::Import>(&run.request)) {
+            const auto roots = given.find("root");
+            const std::size_t count = roots == given.end() ? 0 : roots->second.size();
+            if (count != import->roots.size())
+                return std::to_string(count) + " networks given to --root, " + std::to_string(import->roots.size())
+                    + " taken";
         }
         if (const auto* exclude = std::get_if<cli::request::Exclude>(&run.request)) {
             std::size_t items = 0;

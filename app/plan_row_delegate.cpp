@@ -15,6 +15,33 @@ PlanRowDelegate::PlanRowDelegate(PlanTableView& view)
 {
 }
 
+const QFont& PlanRowDelegate::cell_font(const QFont& view_font, bool bold) const
+{
+    if (view_font != plain_font_) {
+        plain_font_ = view_font;
+        bold_font_ = view_font;
+        bold_font_.setBold(true);
+    }
+    return bold ? bold_font_ : *plain_font_;
+}
+
+int PlanRowDelegate::text_margin(const QWidget* widget)
+{
+    const QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+    return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+}
+
+void PlanRowDelegate::shape(const QStyleOptionViewItem& option, const QModelIndex& index, int width) const
+{
+    const PlanTableModel* model = view_.plan_model();
+    if (model == nullptr || index.model() != model)
+        return;
+    const PlanTableModel::Cell cell = model->cell(index.row(), index.column());
+    const int room = width - 2 * text_margin(option.widget);
+    if (!cell.text.isEmpty() && room > 0)
+        (void)shaped_.fitted(cell.text, cell_font(option.font, cell.bold), room);
+}
+
 void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const PlanTableModel* model = view_.plan_model();
@@ -23,14 +50,8 @@ void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         return;
     }
     const PlanTableModel::Cell cell = model->cell(index.row(), index.column());
-    if (option.font != plain_font_) {
-        plain_font_ = option.font;
-        bold_font_ = option.font;
-        bold_font_.setBold(true);
-    }
-
     QStyleOptionViewItem item = option;
-    item.font = cell.bold ? bold_font_ : *plain_font_;
+    item.font = cell_font(option.font, cell.bold);
     item.text = cell.text;
     item.features |= QStyleOptionViewItem::HasDisplay;
     const QPalette::ColorGroup group = !item.state.testFlag(QStyle::State_Enabled) ? QPalette::Disabled
@@ -55,8 +76,7 @@ void PlanRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const QWidget* widget = option.widget;
     QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &item, painter, widget);
-    // The margin the style leaves on each side of an item's text.
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const int margin = text_margin(widget);
     painter->setPen(text);
     shaped_.draw(*painter, item.rect.adjusted(margin, 0, -margin, 0), item.displayAlignment, item.direction, item.text,
         item.font);

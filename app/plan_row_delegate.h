@@ -20,8 +20,16 @@ public:
     explicit PlanRowDelegate(PlanTableView& view);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Shapes the cell's line as paint() would draw it in a cell `width` wide, drawing nothing: a row shaped
+    // while the window is idle costs its next frame only the drawing of its glyphs.
+    void shape(const QStyleOptionViewItem& option, const QModelIndex& index, int width) const;
+    [[nodiscard]] std::uint64_t lines_shaped() const { return shaped_.lines_shaped(); }
 
 private:
+    [[nodiscard]] const QFont& cell_font(const QFont& view_font, bool bold) const;
+    // The room the style leaves on each side of an item's text.
+    [[nodiscard]] static int text_margin(const QWidget* widget);
+
     const PlanTableView& view_;
     mutable ShapedText shaped_;
     mutable std::optional<QFont> plain_font_;

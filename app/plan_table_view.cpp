@@ -4,6 +4,7 @@
 #include "app/plan_row_delegate.h"
 #include "app/plan_table_model.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 
 namespace kestrin {
@@ -15,8 +16,12 @@ PlanTableView::PlanTableView(QWidget* parent)
     // Named rows show their colours; alternate shading would fight them.
     setAlternatingRowColors(false);
     QAbstractItemDelegate* plain = itemDelegate();
-    setItemDelegate(new PlanRowDelegate(*this));
+    delegate_ = new PlanRowDelegate(*this);
+    setItemDelegate(delegate_);
     delete plain;
+    shaping_.setSingleShot(true);
+    shaping_.setInterval(0);
+    connect(&shaping_, &QTimer::timeout, this, [this] { shape_next_page(); });
 }
 
 void PlanTableView::set_plan_model(PlanTableModel* model)
@@ -26,6 +31,10 @@ void PlanTableView::set_plan_model(PlanTableModel* model)
     // Every change of the rows or their labels changes the divisions in sight.
     connect(model, &QAbstractItemModel::modelReset, divisions_, [this] { divisions_->refresh(); });
     connect(model, &QAbstractItemModel::dataChanged, divisions_, [this] { divisions_->refresh(); });
+    // A change of the rows' texts shapes the pages ahead again.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { ++changes_; });
+    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { ++changes_; });
+    connect(model, &QAbstractItemModel::dataChanged, this, [this] { ++changes_; });
     divisions_->refresh();
 }
 
@@ -34,6 +43,54 @@ int PlanTableView::joined_columns(qint64 row, int column) const
     if (model_ != nullptr && column == PlanTableModel::summary_column && model_->is_root_row(static_cast<int>(row)))
         return model_->columnCount() - column;
     return 1;
+}
+
+void PlanTableView::paintEvent(QPaintEvent* event)
+{
+    RowTableView::paintEvent(event);
+    shape_ahead();
+}
+
+void PlanTableView::shape_ahead()
+{
+    const qint64 rows = model_ != nullptr ? model_->rowCount() : 0;
+    const qint64 page = std::max(1, viewport()->height() / row_height());
+    const qint64 first = std::clamp<qint64>(row_at(0), 0, std::max<qint64>(rows - 1, 0));
+    const std::array<qint64, 4> wanted { first, page, horizontalHeader()->length(), changes_ };
+    if (rows == 0 || wanted == shaped_for_)
+        return;
+    shaped_for_ = wanted;
+    const auto within = [rows](qint64 from, qint64 to) {
+        return std::pair { std::max<qint64>(from, 0), std::min<qint64>(to, rows) };
+    };
+    pages_to_shape_ = { within(first + page, first + 2 * page), within(first - page, first), within(rows - page, rows),
+        within(0, page) };
+    shaping_.start();
+}
+
+void PlanTableView::shape_next_page()
+{
+    if (pages_to_shape_.empty() || itemDelegate() != delegate_)
+        return;
+    const auto [first, end] = pages_to_shape_.front();
+    pages_to_shape_.erase(pages_to_shape_.begin());
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QHeaderView& header = *horizontalHeader();
+    for (qint64 row = first; row < end; ++row) {
+        for (int visual = 0; visual < header.count(); ++visual) {
+            const int column = header.logicalIndex(visual);
+            const int last_visual = std::min(visual + joined_columns(row, column) - 1, header.count() - 1);
+            int width = 0;
+            for (int joined = visual; joined <= last_visual; ++joined)
+                width += header.sectionSize(header.logicalIndex(joined));
+            visual = last_visual;
+            if (!header.isSectionHidden(column))
+                delegate_->shape(option, model_->index(static_cast<int>(row), column), width);
+        }
+    }
+    if (!pages_to_shape_.empty())
+        shaping_.start();
 }
 
 // Every key of the planner acts on the current row, so a move with Ctrl (Ctrl+End to the last row) takes the

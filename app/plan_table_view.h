@@ -5,9 +5,15 @@
 
 #include "app/row_table_view.h"
 
+#include <QTimer>
+
+#include <array>
+#include <vector>
+
 namespace kestrin {
 
 class DivisionsArea;
+class PlanRowDelegate;
 class PlanTableModel;
 
 class PlanTableView final : public RowTableView {
@@ -20,12 +26,26 @@ public:
 
 protected:
     [[nodiscard]] int joined_columns(qint64 row, int column) const override;
+    void paintEvent(QPaintEvent* event) override;
     [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(
         const QModelIndex& index, const QEvent* event) const override;
 
 private:
+    // After a frame, while the window is idle, the rows that the next key will most likely bring into sight
+    // are shaped a page a turn of the event loop: the pages above and below those in sight, and the first
+    // and the last (Ctrl+Home, Ctrl+End).
+    void shape_ahead();
+    void shape_next_page();
+
     PlanTableModel* model_ { nullptr };
     DivisionsArea* divisions_;
+    PlanRowDelegate* delegate_;
+    QTimer shaping_;
+    std::vector<std::pair<qint64, qint64>> pages_to_shape_;
+    // What the pages were last chosen for: the first row in sight, the rows in sight, the columns' width and
+    // the model's changes; the same again shapes nothing.
+    std::array<qint64, 4> shaped_for_ {};
+    qint64 changes_ { 0 };
 };
 
 } // namespace kestrin

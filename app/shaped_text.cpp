@@ -12,11 +12,32 @@ namespace kestrin {
 
 namespace {
 
-    // Lines kept for a font: a page of rows at a time is about 150, and scrolling brings new ones; past this
-    // the lines that are no longer in sight go all at once.
+    // Lines kept for a font in each generation: a page of rows is about 150, and the pages shaped ahead of
+    // the rows in sight about 600.
     constexpr qsizetype lines_kept = 4096;
     constexpr std::size_t fonts_kept = 8;
 
+}
+
+template<typename Value> const Value* ShapedText::Kept<Value>::find(const QString& key)
+{
+    if (const auto found = newer.constFind(key); found != newer.constEnd())
+        return &*found;
+    const auto old = older.find(key);
+    if (old == older.end())
+        return nullptr;
+    Value value = std::move(*old);
+    older.erase(old);
+    return &insert(key, std::move(value));
+}
+
+template<typename Value> const Value& ShapedText::Kept<Value>::insert(const QString& key, Value value)
+{
+    if (newer.size() >= lines_kept) {
+        older = std::move(newer);
+        newer = {};
+    }
+    return *newer.insert(key, std::move(value));
 }
 
 ShapedText::Shaped& ShapedText::shaped_in(const QFont& font)
@@ -35,27 +56,22 @@ ShapedText::Shaped& ShapedText::shaped_in(const QFont& font)
 const QStaticText& ShapedText::line(const QString& text, const QFont& font)
 {
     Shaped& shaped = shaped_in(font);
-    if (const auto found = shaped.lines.constFind(text); found != shaped.lines.constEnd())
+    if (const QStaticText* found = shaped.lines.find(text))
         return *found;
-    if (shaped.lines.size() >= lines_kept) {
-        shaped.lines.clear();
-        shaped.elided.clear();
-    }
     QStaticText line(text);
     line.setTextFormat(Qt::PlainText);
     line.prepare(QTransform(), font);
-    return *shaped.lines.insert(text, line);
+    ++lines_shaped_;
+    return shaped.lines.insert(text, std::move(line));
 }
 
 const QString& ShapedText::elided(const QString& text, const QFont& font, int width)
 {
     Shaped& shaped = shaped_in(font);
     const QString key = QString::number(width) + QLatin1Char('\n') + text;
-    if (const auto found = shaped.elided.constFind(key); found != shaped.elided.constEnd())
+    if (const QString* found = shaped.elided.find(key))
         return *found;
-    if (shaped.elided.size() >= lines_kept)
-        shaped.elided.clear();
-    return *shaped.elided.insert(key, QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
+    return shaped.elided.insert(key, QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
 }
 
 const QStaticText& ShapedText::fitted(const QString& text, const QFont& font, int width)

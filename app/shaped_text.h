@@ -10,6 +10,7 @@
 #include <QStaticText>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 class QPainter;
@@ -31,16 +32,27 @@ public:
     void draw(QPainter& painter, const QRect& room, Qt::Alignment alignment, Qt::LayoutDirection direction,
         const QString& text, const QFont& font);
     void clear();
+    // How many lines have been shaped so far: what a frame shaped, where the lines in it were not kept.
+    [[nodiscard]] std::uint64_t lines_shaped() const { return lines_shaped_; }
 
 private:
+    // Two generations of each: when the newer is full it becomes the older, and what is found in the older
+    // moves to the newer, so that the lines in sight stay shaped however far the rows are scrolled.
+    template<typename Value> struct Kept {
+        QHash<QString, Value> newer;
+        QHash<QString, Value> older;
+        [[nodiscard]] const Value* find(const QString& key);
+        const Value& insert(const QString& key, Value value);
+    };
     struct Shaped {
         QFont font;
-        QHash<QString, QStaticText> lines;
-        QHash<QString, QString> elided;
+        Kept<QStaticText> lines;
+        Kept<QString> elided;
     };
     Shaped& shaped_in(const QFont& font);
 
     std::vector<Shaped> fonts_;
+    std::uint64_t lines_shaped_ { 0 };
 };
 
 } // namespace kestrin

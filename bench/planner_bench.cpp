@@ -38,8 +38,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -164,11 +166,64 @@ Session& session()
     return *shared_session();
 }
 
-// A key to the planner's rows, and the frame it leads to.
-void key_and_frame(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+// When the planner's last frame ended: each update request to its window (which draws the frame) is delivered
+// from here, and timed as it returns. Made after any FramesDrawn, so that it is asked first and the frame is
+// counted once.
+class FrameEnd final : public QObject {
+public:
+    explicit FrameEnd(QWidget& window)
+        : window_(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FrameEnd() override { qApp->removeEventFilter(this); }
+    std::optional<Clock::time_point> last;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (delivering_ || watched != &window_ || event->type() != QEvent::UpdateRequest)
+            return false;
+        delivering_ = true;
+        QCoreApplication::sendEvent(watched, event);
+        delivering_ = false;
+        last = Clock::now();
+        return true;
+    }
+
+private:
+    QWidget& window_;
+    bool delivering_ { false };
+};
+
+// From an action to the end of the last frame it led to, and to the event loop idle after it: what the window
+// does once it is idle (the rows shaped ahead) comes after the frame.
+struct FrameTimes {
+    double to_frame { 0 };
+    double to_idle { 0 };
+};
+
+FrameTimes action_and_frame(const std::function<void()>& action)
 {
-    QTest::keyClick(&session().rows(), key, modifiers);
+    FrameEnd frame(*session().planner);
+    const auto start = Clock::now();
+    action();
     settle();
+    const auto idle = Clock::now();
+    check(frame.last.has_value(), "a frame drawn");
+    return { seconds_between(start, *frame.last), seconds_between(start, idle) };
+}
+
+// A key to the planner's rows, and the frame it leads to.
+FrameTimes key_and_frame(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return action_and_frame([&] { QTest::keyClick(&session().rows(), key, modifiers); });
+}
+
+// The mean time to idle of the timed runs, beside their time to the frame.
+void count_idle(benchmark::State& state, double to_idle)
+{
+    state.counters["to_idle_ms"] = benchmark::Counter(to_idle * 1000, benchmark::Counter::kAvgIterations);
 }
 
 // One edit as the window applies it to its document, undone after each timing.
@@ -250,16 +305,18 @@ void divide_to_frame(benchmark::State& state)
     settle();
     FramesDrawn drawn(*shared.planner);
     int frames = 0;
+    double to_idle = 0;
     for (auto _ : state) {
         const int before = drawn.frames;
-        const auto start = Clock::now();
-        key_and_frame(Qt::Key_D);
-        state.SetIterationTime(seconds_between(start, Clock::now()));
+        const FrameTimes times = key_and_frame(Qt::Key_D);
+        state.SetIterationTime(times.to_frame);
+        to_idle += times.to_idle;
         frames += drawn.frames - before;
         check(shared.planner->document().plan().leaf_count() == (1u << 20) + 1, "divided");
         key_and_frame(Qt::Key_Z, Qt::ControlModifier);
     }
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    count_idle(state, to_idle);
 }
 
 // Answers the dialog that the next action opens once it has been drawn, with `answer`, and gives the times
@@ -267,6 +324,7 @@ void divide_to_frame(benchmark::State& state)
 struct DialogTimes {
     double to_dialog { 0 };
     double answer_to_frame { 0 };
+    double answer_to_idle { 0 };
 };
 
 DialogTimes through_dialog(const std::function<void()>& action, const std::function<void(QWidget&)>& answer)
@@ -285,6 +343,7 @@ DialogTimes through_dialog(const std::function<void()>& action, const std::funct
         answer(*dialog);
     });
     poll.start();
+    FrameEnd frame(*session().planner);
     const auto start = Clock::now();
     action();
     // Back from the dialog; a poll left running would keep the event loop busy forever.
@@ -292,7 +351,9 @@ DialogTimes through_dialog(const std::function<void()>& action, const std::funct
     settle();
     const auto end = Clock::now();
     check(drawn.drawn.has_value(), "the dialog was drawn");
-    return { seconds_between(start, *drawn.drawn), seconds_between(answered, end) };
+    check(frame.last.has_value() && *frame.last > answered, "a frame drawn after the answer");
+    return { seconds_between(start, *drawn.drawn), seconds_between(answered, *frame.last),
+        seconds_between(answered, end) };
 }
 
 // The bar of 10.0.0.0/9 clicked, the question answered 合并, the frame drawn; or (`undo` 1) Ctrl+Z after it.
@@ -309,20 +370,22 @@ void join_to_frame(benchmark::State& state)
     const QPoint place = divisions.division_rect(*bar).intersected(divisions.rect()).center();
     const bool undo = state.range(0) == 1;
     double to_dialog = 0;
+    double to_idle = 0;
     for (auto _ : state) {
         double seconds = 0;
         const auto join = [&] { QTest::mouseClick(&divisions, Qt::LeftButton, {}, place); };
         if (undo) {
             check(shared.planner->apply(plan::Join { block("10.0.0.0/9") }), "join");
             settle();
-            const auto start = Clock::now();
-            key_and_frame(Qt::Key_Z, Qt::ControlModifier);
-            seconds = seconds_between(start, Clock::now());
+            const FrameTimes times = key_and_frame(Qt::Key_Z, Qt::ControlModifier);
+            seconds = times.to_frame;
+            to_idle += times.to_idle;
         } else {
             const DialogTimes times = through_dialog(
                 join, [](QWidget& dialog) { qobject_cast<QMessageBox*>(&dialog)->button(QMessageBox::Yes)->click(); });
             to_dialog += times.to_dialog;
             seconds = times.to_dialog + times.answer_to_frame;
+            to_idle += times.to_dialog + times.answer_to_idle;
         }
         check(shared.planner->document().plan().leaf_count() == (undo ? 1u << 20 : (1u << 19) + 1), "joined");
         state.SetIterationTime(seconds);
@@ -333,6 +396,7 @@ void join_to_frame(benchmark::State& state)
     }
     if (!undo)
         state.counters["to_question_ms"] = benchmark::Counter(to_dialog * 1000, benchmark::Counter::kAvgIterations);
+    count_idle(state, to_idle);
 }
 
 void rename_to_frame(benchmark::State& state)
@@ -342,6 +406,7 @@ void rename_to_frame(benchmark::State& state)
     shared.planner->select_row(1);
     settle();
     double to_dialog = 0;
+    double to_idle = 0;
     FramesDrawn drawn(*shared.planner);
     int frames = 0;
     for (auto _ : state) {
@@ -361,12 +426,14 @@ void rename_to_frame(benchmark::State& state)
             "renamed");
         to_dialog += times.to_dialog;
         state.SetIterationTime(times.to_dialog + times.answer_to_frame);
+        to_idle += times.to_dialog + times.answer_to_idle;
         frames += drawn.frames - before;
         shared.planner->undo();
         settle();
     }
     state.counters["to_dialog_ms"] = benchmark::Counter(to_dialog * 1000, benchmark::Counter::kAvgIterations);
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    count_idle(state, to_idle);
 }
 
 void end_to_frame(benchmark::State& state)
@@ -374,16 +441,18 @@ void end_to_frame(benchmark::State& state)
     Session& shared = session();
     FramesDrawn drawn(*shared.planner);
     int frames = 0;
+    double to_idle = 0;
     for (auto _ : state) {
         shared.home();
         const int before = drawn.frames;
-        const auto start = Clock::now();
-        key_and_frame(Qt::Key_End, Qt::ControlModifier);
-        state.SetIterationTime(seconds_between(start, Clock::now()));
+        const FrameTimes times = key_and_frame(Qt::Key_End, Qt::ControlModifier);
+        state.SetIterationTime(times.to_frame);
+        to_idle += times.to_idle;
         frames += drawn.frames - before;
         check(shared.planner->selected_row() == std::optional<std::size_t>(1u << 20), "at the end");
     }
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    count_idle(state, to_idle);
 }
 
 void page_down_to_frame(benchmark::State& state)
@@ -392,18 +461,20 @@ void page_down_to_frame(benchmark::State& state)
     shared.home();
     FramesDrawn drawn(*shared.planner);
     int frames = 0;
+    double to_idle = 0;
     for (auto _ : state) {
         const std::size_t before = *shared.planner->selected_row();
         const int frames_before = drawn.frames;
-        const auto start = Clock::now();
-        key_and_frame(Qt::Key_PageDown);
-        state.SetIterationTime(seconds_between(start, Clock::now()));
+        const FrameTimes times = key_and_frame(Qt::Key_PageDown);
+        state.SetIterationTime(times.to_frame);
+        to_idle += times.to_idle;
         frames += drawn.frames - frames_before;
         check(*shared.planner->selected_row() > before, "a page down");
         if (*shared.planner->selected_row() > (1u << 19))
             shared.home();
     }
     state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+    count_idle(state, to_idle);
 }
 
 // The wheel turned one notch down at a time; the rows the frame after it draws, and the rows in sight.
@@ -470,8 +541,8 @@ void print_table(const Figures& figures)
     // bounds what one repaint of the planner's may cost.
     const double list_repaint = ms("repaint_subnet_list");
     std::printf("\n| from the key to the frame | window | plan layer | target: 2 x plan layer + one repaint | x target "
-                "| 2 x plan layer + the list's repaint | x that | frames |\n");
-    std::printf("|---|---|---|---|---|---|---|---|\n");
+                "| 2 x plan layer + the list's repaint | x that | frames | to idle |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|\n");
     const struct {
         const char* what;
         const char* window;
@@ -494,8 +565,10 @@ void print_table(const Figures& figures)
         char frames[16] = "—";
         if (counted != figures.counters.end())
             std::snprintf(frames, sizeof frames, "%.1f", counted->second);
-        std::printf("| %s | %.3f ms | %.4f ms | %.3f ms | %.2f | %.3f ms | %.2f | %s |\n", row.what, window, plan_layer,
-            target, window / target, list_target, window / list_target, frames);
+        const auto idle = figures.counters.find(std::string(row.window) + ":to_idle_ms");
+        std::printf("| %s | %.3f ms | %.4f ms | %.3f ms | %.2f | %.3f ms | %.2f | %s | %.3f ms |\n", row.what, window,
+            plan_layer, target, window / target, list_target, window / list_target, frames,
+            idle != figures.counters.end() ? idle->second : -1.0);
     }
     std::printf("\nwheel: %.1f rows drawn a notch, %.0f rows in sight\n",
         figures.counters.count("wheel_rows:rows_drawn") ? figures.counters.at("wheel_rows:rows_drawn") : 0.0,

@@ -4,10 +4,12 @@
 // scrolled and read through the accessibility interfaces. What the rows say and where the divisions go is
 // tested without Qt in tests/unit (planner.*).
 #include "app/divisions_area.h"
+#include "app/plan_row_delegate.h"
 #include "app/plan_table_model.h"
 #include "app/plan_table_view.h"
 #include "app/planner_window.h"
 #include "app/qt_text.h"
+#include "app/shaped_text.h"
 #include "planner/divisions.h"
 #include "planner/plan_rows.h"
 #include "tests/qt/event_probes.h"
@@ -256,6 +258,8 @@ private slots:
     void screenReadersHearTheSelectionMove();
     void aMillionLeavesOpenScrollAndReadAccessibly();
     void eachKeyIsDrawnInOneFrame();
+    void theRowsAKeyBringsAreShapedWhileIdle();
+    void linesInUseOutliveTheLinesScrolledPast();
 };
 
 void PlannerWindowTest::opensWithTheFirstRowSelectedAndKeysOnTheRows()
@@ -886,6 +890,99 @@ void PlannerWindowTest::eachKeyIsDrawnInOneFrame()
         QVERIFY2(step.edit || !drawn.laid_out.contains(&planner.window->details_panel()), step.what);
         QVERIFY2(step.edit || !drawn.laid_out.contains(planner.window.get()), step.what);
     }
+}
+
+// While the window is idle after a frame, it shapes the lines of the pages above and below the rows in sight and
+// of the first and the last page; the frame of a key that brings them into sight then shapes none. Names wider
+// than their column are cut short: the cut lines shaped ahead are only found again if they were cut to the
+// width the frame draws them in.
+void PlannerWindowTest::theRowsAKeyBringsAreShapedWhileIdle()
+{
+    const auto campus = [] {
+        plan::Plan plan = plan_of({ plan::AddRoot { block("10.0.0.0/16") }, plan::DivideTo { block("10.0.0.0/16"), 24 },
+            plan::SetName { block("10.0.0.0/16"), "园区" },
+            // The last row, a root's own, with its summary.
+            plan::AddRoot { block("10.1.0.0/16") } });
+        for (int third = 0; third < 256; third += 3) {
+            const auto named = plan::apply(plan,
+                plan::SetName { block("10.0." + std::to_string(third) + ".0/24"),
+                    "第 " + std::to_string(third) + " 号楼的办公网络，名称比名称栏宽得多" });
+            if (!std::holds_alternative<plan::Change>(named))
+                qFatal("a name refused");
+        }
+        return plan;
+    };
+    Planner planner(campus());
+    PlanTableView& rows = planner.rows();
+    // The columns in sight, or all but the edge of the last, beside a side panel as wide as the names.
+    planner.window->resize(planner.window->width() + 1000, planner.window->height());
+    settle();
+    QVERIFY(
+        rows.horizontalScrollBar()->maximum() < rows.horizontalHeader()->sectionSize(rows.model()->columnCount() - 1));
+    const auto& delegate = dynamic_cast<const PlanRowDelegate&>(*rows.itemDelegate());
+    const qint64 page = rows.viewport()->height() / rows.row_height();
+    QVERIFY2(page >= 5 && page < 100, qPrintable(QString::number(page)));
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        // Brings a page of rows not drawn before: the first takes the current row to the bottom of the rows
+        // in sight, each after it scrolls a page.
+        bool new_page;
+    } moves[] = {
+        { "page down", Qt::Key_PageDown, Qt::NoModifier, false },
+        { "page down again", Qt::Key_PageDown, Qt::NoModifier, true },
+        { "a third page down", Qt::Key_PageDown, Qt::NoModifier, true },
+        { "to the last row", Qt::Key_End, Qt::ControlModifier, true },
+        { "page up from the end", Qt::Key_PageUp, Qt::NoModifier, false },
+        { "page up again", Qt::Key_PageUp, Qt::NoModifier, true },
+        { "to the first row", Qt::Key_Home, Qt::ControlModifier, false },
+    };
+    for (const auto& move : moves) {
+        // Idle: the rest of the last frame drawn, and the pages ahead shaped (which draws no frame of its own:
+        // each key above is drawn in one).
+        settle();
+        const qint64 first_before = rows.row_at(0);
+        planner.key(move.key, move.modifiers);
+        // The frame of the key alone, before the event loop turns again and shapes the next pages.
+        const std::uint64_t before = delegate.lines_shaped();
+        rows.viewport()->repaint();
+        QVERIFY2(!move.new_page || std::abs(rows.row_at(0) - first_before) >= page - 1, move.what);
+        QVERIFY2(delegate.lines_shaped() == before,
+            qPrintable(QStringLiteral("%1: %2 lines shaped in the frame")
+                           .arg(move.what)
+                           .arg(delegate.lines_shaped() - before)));
+    }
+    // Rows in the middle, which nothing shaped ahead, are shaped in their frame.
+    Planner fresh(campus());
+    fresh.window->resize(planner.window->size());
+    settle();
+    fresh.window->select_row(128);
+    const auto& fresh_delegate = dynamic_cast<const PlanRowDelegate&>(*fresh.rows().itemDelegate());
+    const std::uint64_t before = fresh_delegate.lines_shaped();
+    fresh.rows().viewport()->repaint();
+    QVERIFY(fresh_delegate.lines_shaped() > before);
+}
+
+// The kept lines are bounded, and a line drawn in every frame (a column's mask, a root's name) is not shaped
+// again however many lines scroll past it; a line not drawn since is.
+void PlannerWindowTest::linesInUseOutliveTheLinesScrolledPast()
+{
+    ShapedText shaped;
+    const QFont font = QApplication::font();
+    (void)shaped.line(QStringLiteral("255.255.255.0"), font);
+    (void)shaped.line(QStringLiteral("scrolled past"), font);
+    const std::uint64_t first = shaped.lines_shaped();
+    for (int row = 0; row < 20'000; ++row) {
+        (void)shaped.line(QStringLiteral("10.%1.0/24").arg(row), font);
+        if (row % 100 == 0)
+            (void)shaped.line(QStringLiteral("255.255.255.0"), font);
+    }
+    QCOMPARE(shaped.lines_shaped(), first + 20'000);
+    (void)shaped.line(QStringLiteral("255.255.255.0"), font);
+    QCOMPARE(shaped.lines_shaped(), first + 20'000);
+    (void)shaped.line(QStringLiteral("scrolled past"), font);
+    QCOMPARE(shaped.lines_shaped(), first + 20'001);
 }
 
 QTEST_MAIN(PlannerWindowTest)

@@ -31,10 +31,15 @@ void PlanTableView::set_plan_model(PlanTableModel* model)
     // Every change of the rows or their labels changes the divisions in sight.
     connect(model, &QAbstractItemModel::modelReset, divisions_, [this] { divisions_->refresh(); });
     connect(model, &QAbstractItemModel::dataChanged, divisions_, [this] { divisions_->refresh(); });
-    // A change of the rows' texts shapes the pages ahead again.
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { ++changes_; });
-    connect(model, &QAbstractItemModel::layoutChanged, this, [this] { ++changes_; });
-    connect(model, &QAbstractItemModel::dataChanged, this, [this] { ++changes_; });
+    // A change of the rows' texts shapes the pages ahead again, chosen at the frame it leads to: the pages
+    // chosen before it may hold other rows, or none.
+    const auto changed = [this] {
+        ++changes_;
+        pages_to_shape_.clear();
+    };
+    connect(model, &QAbstractItemModel::modelReset, this, changed);
+    connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(model, &QAbstractItemModel::dataChanged, this, changed);
     divisions_->refresh();
 }
 

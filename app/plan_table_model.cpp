@@ -113,20 +113,26 @@ int PlanTableModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(planner::row_columns.size());
 }
 
+PlanTableModel::Cell PlanTableModel::look(plan::NodeId node) const
+{
+    Cell cell;
+    cell.bold = plan_->is_root(node);
+    if (const auto colours = planner::row_colours(plan_->labels(node), theme_)) {
+        cell.background = qt_colour(colours->background);
+        cell.foreground = qt_colour(colours->text);
+    }
+    return cell;
+}
+
 PlanTableModel::Cell PlanTableModel::cell(int row, int column) const
 {
     const plan::NodeId node = plan_->node_at_row(static_cast<std::size_t>(row));
-    Cell cell;
-    cell.bold = plan_->is_root(node);
+    Cell cell = look(node);
     // A root's summary reaches from its column to the last; the columns it covers say nothing.
     if (!cell.bold || column < summary_column)
         cell.text = to_qstring(planner::cell_text(*plan_, node, static_cast<planner::RowColumn>(column)));
     else if (column == summary_column)
         cell.text = to_qstring(planner::summary_line(*plan_, node));
-    if (const auto colours = planner::row_colours(plan_->labels(node), theme_)) {
-        cell.background = qt_colour(colours->background);
-        cell.foreground = qt_colour(colours->text);
-    }
     return cell;
 }
 
@@ -146,7 +152,7 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const
         return {};
     }
     case Qt::FontRole:
-        if (cell(index.row(), index.column()).bold) {
+        if (look(plan_->node_at_row(static_cast<std::size_t>(index.row()))).bold) {
             QFont font;
             font.setBold(true);
             return font;
@@ -154,7 +160,7 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
-        const Cell shown = cell(index.row(), index.column());
+        const Cell shown = look(plan_->node_at_row(static_cast<std::size_t>(index.row())));
         const std::optional<QColor>& colour = role == Qt::BackgroundRole ? shown.background : shown.foreground;
         return colour ? QVariant(*colour) : QVariant();
     }

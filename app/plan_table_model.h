@@ -49,6 +49,8 @@ public:
     [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // A cell of the node's row without its text: what the roles of its font and colours need.
+    [[nodiscard]] Cell look(plan::NodeId node) const;
     void all_cells_changed();
 
     const plan::Plan* plan_;

@@ -34,7 +34,7 @@ void PlanTableView::set_plan_model(PlanTableModel* model)
     // A change of the rows' texts shapes the pages ahead again, chosen at the frame it leads to: the pages
     // chosen before it may hold other rows, or none.
     const auto changed = [this] {
-        ++changes_;
+        shaped_for_.reset();
         pages_to_shape_.clear();
     };
     connect(model, &QAbstractItemModel::modelReset, this, changed);
@@ -61,7 +61,7 @@ void PlanTableView::shape_ahead()
     const qint64 rows = model_ != nullptr ? model_->rowCount() : 0;
     const qint64 page = std::max(1, viewport()->height() / row_height());
     const qint64 first = std::clamp<qint64>(row_at(0), 0, std::max<qint64>(rows - 1, 0));
-    const std::array<qint64, 4> wanted { first, page, horizontalHeader()->length(), changes_ };
+    const std::array<qint64, 3> wanted { first, page, horizontalHeader()->length() };
     if (rows == 0 || wanted == shaped_for_)
         return;
     shaped_for_ = wanted;
@@ -85,7 +85,7 @@ void PlanTableView::shape_next_page()
     for (qint64 row = first; row < end; ++row) {
         for (int visual = 0; visual < header.count(); ++visual) {
             const int column = header.logicalIndex(visual);
-            const int last_visual = std::min(visual + joined_columns(row, column) - 1, header.count() - 1);
+            const int last_visual = last_joined(row, visual);
             int width = 0;
             for (int joined = visual; joined <= last_visual; ++joined)
                 width += header.sectionSize(header.logicalIndex(joined));

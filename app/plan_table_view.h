@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kestrin {
@@ -42,10 +43,9 @@ private:
     PlanRowDelegate* delegate_;
     QTimer shaping_;
     std::vector<std::pair<qint64, qint64>> pages_to_shape_;
-    // What the pages were last chosen for: the first row in sight, the rows in sight, the columns' width and
-    // the model's changes; the same again shapes nothing.
-    std::array<qint64, 4> shaped_for_ {};
-    qint64 changes_ { 0 };
+    // What the pages were last chosen for: the first row in sight, the rows in sight and the columns' width;
+    // the same again shapes nothing. None after a change of the model.
+    std::optional<std::array<qint64, 3>> shaped_for_;
 };
 
 } // namespace kestrin

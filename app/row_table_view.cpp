@@ -228,6 +228,12 @@ int RowTableView::joined_columns(qint64, int) const
     return 1;
 }
 
+int RowTableView::last_joined(qint64 row, int visual) const
+{
+    const QHeaderView& header = *horizontalHeader();
+    return std::min(visual + joined_columns(row, header.logicalIndex(visual)) - 1, header.count() - 1);
+}
+
 void RowTableView::set_marked_rows(qint64 first, qint64 count)
 {
     if (first == marked_first_ && count == marked_count_)
@@ -285,7 +291,7 @@ void RowTableView::paint_area(QPainter& painter, const QStyleOptionViewItem& opt
         // From the first column: a cell that joins columns is drawn whole wherever the area begins.
         for (int visual = 0; visual <= last_column; ++visual) {
             const int column = header.logicalIndex(visual);
-            const int last_visual = std::min(visual + joined_columns(row, column) - 1, header.count() - 1);
+            const int last_visual = last_joined(row, visual);
             if (last_visual < first_column || header.isSectionHidden(column)) {
                 visual = last_visual;
                 continue;

@@ -66,6 +66,8 @@ public:
 protected:
     // How many columns, from `column` on, one cell of the row covers: its text is the first column's.
     [[nodiscard]] virtual int joined_columns(qint64 row, int column) const;
+    // The last visual column of the cell that begins at visual column `visual` of the row.
+    [[nodiscard]] int last_joined(qint64 row, int visual) const;
 
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;

@@ -79,7 +79,7 @@ const QStaticText& ShapedText::fitted(const QString& text, const QFont& font, in
     const QStaticText& whole = line(text, font);
     if (whole.size().width() <= width)
         return whole;
-    // A copy: making the line may empty the cache that holds the cut text.
+    // A copy: the cut text's reference holds only until the next call.
     const QString cut = elided(text, font, width);
     return line(cut, font);
 }

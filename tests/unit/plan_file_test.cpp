@@ -6,7 +6,7 @@
 
 #include "cidr/block_text.h"
 #include "cidr/written_block.h"
-#include "written_blocks.h"
+#include "planner_fixture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,7 +17,7 @@
 
 using namespace kestrin;
 using namespace kestrin::plan;
-using kestrin::testing::block;
+using kestrin::planner::testing::block;
 
 namespace {
 
